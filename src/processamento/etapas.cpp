@@ -1,0 +1,71 @@
+#include <cmath>
+#include <cstdint>
+
+#include "coeficientes/coeficientes.hpp"
+#include "dados/dados.hpp"
+#include "processamento/processamento.hpp"
+#include "servicos/memoria.hpp"
+#include "servicos/plataforma.hpp"
+#include "solver/gauss_seidel.hpp"
+
+namespace calor2d {
+
+void etapa_processamento(Estado& e) {
+  e.pi = std::acos(-1.0);
+  leitura_dados(e);
+  leitura_malha(e);
+  alocar_campos(e);
+  metricas(e);
+  zerar_sistema(e);
+  montar_sistema(e);
+  resolver(e);
+}
+
+void etapa_pos_processamento(Estado& e) {
+  solucao_analitica(e);
+  ficticios_analiticos(e);
+  temperatura_media(e);
+  relatorio(e);
+}
+
+// The 28 field arrays, Ntf entries each, in their fixed order.
+void alocar_campos(Estado& e) {
+  const std::uint64_t bytes = 28ull * static_cast<std::uint64_t>(e.Ntf) * sizeof(double);
+  exigir_memoria(bytes, memoria_disponivel(), "the 28 field arrays");
+  for (Campo* c : {&e.x_ksi_e, &e.y_eta_e, &e.y_ksi_e, &e.x_eta_e, &e.x_ksi_n, &e.y_eta_n, &e.y_ksi_n,
+                   &e.x_eta_n, &e.beta_n,  &e.beta_e,  &e.gama,    &e.alpha,   &e.Je,      &e.Jn,
+                   &e.Jp,      &e.S,       &e.bp,      &e.ap,      &e.aw,      &e.an,      &e.as,
+                   &e.ane,     &e.anw,     &e.ase,     &e.asw,     &e.ae,      &e.Ta,      &e.T})
+    c->alocar(e.Ntf);
+}
+
+// Every coefficient, source, independent term and temperature starts at 0.0,
+// so whatever no later step writes stays 0.0 and the solution starts from a
+// uniform zero field.
+void zerar_sistema(Estado& e) {
+  for (Campo* c : {&e.ap, &e.ae, &e.aw, &e.an, &e.as, &e.ane, &e.anw, &e.ase, &e.asw, &e.S, &e.bp, &e.T})
+    for (int P = 1; P <= e.Ntf; ++P) (*c)[P] = 0.0;
+}
+
+// Equations of the real volumes and of the fictitious ring, then the source
+// and boundary values of the chosen problem (none for any other value).
+void montar_sistema(Estado& e) {
+  coeficientes_internos(e);
+  coeficientes_ficticios(e);
+  if (e.problema == 1) {
+    fonte_nula(e);
+    contorno_linear(e);
+  } else if (e.problema == 2) {
+    fonte_senoidal(e);
+    contorno_senoidal(e);
+  }
+}
+
+// itmax calls of the solver, itsolver sweeps each.
+void resolver(Estado& e) {
+  for (int it = 1; it <= e.itmax; ++it)
+    gauss_seidel(e.T, e.ap, e.ae, e.aw, e.an, e.as, e.ane, e.anw, e.ase, e.asw, e.bp, e.N1f, e.N2f, e.Ntf,
+                 e.itsolver);
+}
+
+}  // namespace calor2d

@@ -1,0 +1,9 @@
+#include "processamento/processamento.hpp"
+
+namespace calor2d {
+
+void solucao_analitica(Estado&) {}
+void ficticios_analiticos(Estado&) {}
+void temperatura_media(Estado&) {}
+
+}  // namespace calor2d

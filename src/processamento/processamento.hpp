@@ -1,0 +1,24 @@
+#pragma once
+// The two stages of a run and the post-processing operations.
+
+#include "variaveis/estado.hpp"
+
+namespace calor2d {
+
+// Reads the input, builds the discrete system and solves it.
+void etapa_processamento(Estado& e);
+// Analytical field, mean temperatures, results listing.
+void etapa_pos_processamento(Estado& e);
+
+// Steps of the processing stage.
+void alocar_campos(Estado& e);
+void zerar_sistema(Estado& e);
+void montar_sistema(Estado& e);
+void resolver(Estado& e);
+
+// Steps of the post-processing stage.
+void solucao_analitica(Estado& e);
+void ficticios_analiticos(Estado& e);
+void temperatura_media(Estado& e);
+
+}  // namespace calor2d

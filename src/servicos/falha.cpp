@@ -1,0 +1,76 @@
+#include "servicos/falha.hpp"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+
+namespace calor2d {
+
+namespace {
+
+// The one switch of the failure path, set before the run starts.
+std::atomic<ModoDeFalha> modo_atual{ModoDeFalha::sair};
+
+const char* palavra(Instrucao i) {
+  switch (i) {
+    case Instrucao::READ: return "READ";
+    case Instrucao::WRITE: return "WRITE";
+    case Instrucao::OPEN: return "OPEN";
+    case Instrucao::CLOSE: return "CLOSE";
+    case Instrucao::MATH: return "MATH";
+    case Instrucao::nenhuma: break;
+  }
+  return "";
+}
+
+}  // namespace
+
+Falha falha_arquivo(int numero, Instrucao instrucao, std::string_view arquivo, std::string descricao) {
+  return Falha{'F', numero, instrucao, std::string(arquivo), std::move(descricao)};
+}
+
+Falha falha_alocacao(int numero, std::string descricao) {
+  return Falha{'F', numero, Instrucao::nenhuma, {}, std::move(descricao)};
+}
+
+Falha falha_matematica(int numero) {
+  const char* d = numero == numero::invalida           ? "invalid"
+                  : numero == numero::divisao_por_zero ? "divide by zero"
+                                                       : "overflow";
+  return Falha{'M', numero, Instrucao::MATH, {}, std::string("floating-point error: ") + d};
+}
+
+std::string texto_do_relatorio(const Falha& f) {
+  std::string t = "\r\nrun-time error ";
+  t += f.letra;
+  t += std::to_string(f.numero);
+  if (f.instrucao == Instrucao::MATH) {
+    t += ": MATH";
+  } else if (f.instrucao != Instrucao::nenhuma) {
+    t += ": ";
+    t += palavra(f.instrucao);
+    t += '(';
+    t += f.arquivo;
+    t += ')';
+  }
+  t += "\r\n- ";
+  t += f.descricao;
+  t += "\r\n";
+  return t;
+}
+
+void definir_modo_de_falha(ModoDeFalha modo) { modo_atual.store(modo); }
+
+ErroDeExecucao::ErroDeExecucao(Falha f) : std::runtime_error(texto_do_relatorio(f)), falha(std::move(f)) {}
+
+void encerrar(const Falha& f) {
+  if (modo_atual.load() == ModoDeFalha::lancar) throw ErroDeExecucao(f);
+  const std::string t = texto_do_relatorio(f);
+  std::fwrite(t.data(), 1, t.size(), stderr);
+  std::fflush(stderr);
+  // _Exit: other threads (the solver's) may still be running, and nothing
+  // is left to flush or destroy that the report depends on.
+  std::_Exit(1);
+}
+
+}  // namespace calor2d

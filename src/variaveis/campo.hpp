@@ -1,0 +1,50 @@
+#pragma once
+// Arrays of the shared state, indexed the way the mathematics indexes them:
+// a field by volume number P = 1..Ntf, the vertex coordinates by vertex
+// number k = 1..Nvt, the vertex table by (volume number, corner 1..4).
+// Each array is allocated once, zero-filled, and never resized.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace calor2d {
+
+class Campo {
+ public:
+  // Allocates n entries set to 0.0. Ends the run with F6316 when the array
+  // already exists and with F6772 when the storage cannot be obtained.
+  void alocar(std::int64_t n);
+
+  double& operator[](std::int64_t P) { return dados_[P - 1]; }
+  const double& operator[](std::int64_t P) const { return dados_[P - 1]; }
+
+  std::int64_t tamanho() const { return n_; }
+  bool alocado() const { return dados_ != nullptr; }
+  // Entry 1 is dados()[0].
+  double* dados() { return dados_.get(); }
+  const double* dados() const { return dados_.get(); }
+
+ private:
+  std::unique_ptr<double[]> dados_;
+  std::int64_t n_ = 0;
+};
+
+// Corner vertex numbers of each volume: row P, column 1..4 for the
+// south-west, south-east, north-east and north-west corners.
+class TabelaVertices {
+ public:
+  void alocar(std::int64_t linhas);
+
+  int& operator()(std::int64_t P, int canto) { return dados_[(P - 1) * 4 + (canto - 1)]; }
+  int operator()(std::int64_t P, int canto) const { return dados_[(P - 1) * 4 + (canto - 1)]; }
+
+  std::int64_t linhas() const { return linhas_; }
+  bool alocado() const { return dados_ != nullptr; }
+
+ private:
+  std::unique_ptr<int[]> dados_;
+  std::int64_t linhas_ = 0;
+};
+
+}  // namespace calor2d
