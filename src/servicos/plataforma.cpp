@@ -1,8 +1,10 @@
 #include "servicos/plataforma.hpp"
 
+#include <fcntl.h>
 #include <fenv.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <vector>
 
 #include "servicos/falha.hpp"
 
@@ -105,6 +108,90 @@ std::uint64_t memoria_disponivel() {
 
 bool substituir_arquivo(const std::string& origem, const std::string& destino) {
   return std::rename(origem.c_str(), destino.c_str()) == 0;
+}
+
+namespace {
+
+// Follows `caminho` through symbolic links (a relative target is taken from
+// the link's folder) to a name that is not a link; that name need not exist.
+// False after 40 links, the system's own limit.
+bool seguir_links(std::string& caminho) {
+  for (int saltos = 0; saltos < 40; ++saltos) {
+    struct stat st;
+    if (::lstat(caminho.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    std::vector<char> alvo(256);
+    ssize_t n = 0;
+    while ((n = ::readlink(caminho.c_str(), alvo.data(), alvo.size())) == static_cast<ssize_t>(alvo.size()))
+      alvo.resize(alvo.size() * 2);
+    if (n <= 0) return true;  // the link vanished meanwhile: the name as it stands
+    std::string destino(alvo.data(), static_cast<std::size_t>(n));
+    const auto barra = caminho.rfind('/');
+    if (destino[0] != '/' && barra != std::string::npos) destino = caminho.substr(0, barra + 1) + destino;
+    caminho = std::move(destino);
+  }
+  return false;
+}
+
+ResultadoGravacao falhou(Gravacao estado, int erro) { return {estado, std::strerror(erro)}; }
+
+}  // namespace
+
+ResultadoGravacao gravar_arquivo_inteiro(const std::string& nome, std::string_view bytes) {
+  std::string alvo = nome;
+  if (!seguir_links(alvo)) return falhou(Gravacao::sem_abertura, ELOOP);
+
+  // 1. An existing file must be one this run may write: it is opened for
+  //    writing without being cut (and without waiting on a pipe), and only a
+  //    regular file is replaced. Its permission bits go to the new file.
+  bool existe = false;
+  mode_t modo = 0;
+  int fd = ::open(alvo.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd >= 0) {
+    struct stat st;
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    ::close(fd);
+    if (!regular) return {Gravacao::sem_abertura, "not a regular file"};
+    existe = true;
+    modo = st.st_mode & 07777;
+  } else if (errno != ENOENT) {
+    return falhou(Gravacao::sem_abertura, errno);
+  }
+
+  // 2. A new file of its own in the same folder, so that the rename below
+  //    stays within one file system.
+  const auto barra = alvo.rfind('/');
+  const std::string pasta = barra == std::string::npos ? std::string() : alvo.substr(0, barra + 1);
+  std::string temporario;
+  for (int tentativa = 0;; ++tentativa) {
+    temporario = pasta + ".calor2d-" + std::to_string(::getpid()) + "-" + std::to_string(tentativa) + ".tmp";
+    fd = ::open(temporario.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) break;
+    if (errno != EEXIST || tentativa == 99) return falhou(Gravacao::sem_abertura, errno);
+  }
+
+  const auto desistir = [&](int erro) {
+    if (fd >= 0) ::close(fd);
+    ::unlink(temporario.c_str());
+    return falhou(Gravacao::sem_escrita, erro);
+  };
+
+  // 3. Every byte, flushed to disk, the file closed; only then the rename.
+  if (existe && ::fchmod(fd, modo) != 0) return desistir(errno);
+  const char* p = bytes.data();
+  std::size_t falta = bytes.size();
+  while (falta > 0) {
+    const ssize_t n = ::write(fd, p, falta);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return desistir(n < 0 ? errno : EIO);
+    p += n;
+    falta -= static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0) return desistir(errno);
+  const int fechado = ::close(fd);
+  fd = -1;
+  if (fechado != 0) return desistir(errno);
+  if (!substituir_arquivo(temporario, alvo)) return desistir(errno);
+  return {};
 }
 
 }  // namespace calor2d

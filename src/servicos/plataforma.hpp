@@ -30,4 +30,28 @@ std::uint64_t memoria_disponivel();
 // False when the system refuses.
 bool substituir_arquivo(const std::string& origem, const std::string& destino);
 
+// Outcome of gravar_arquivo_inteiro.
+enum class Gravacao {
+  feita,
+  // The file exists but cannot be opened for writing (or is not a regular
+  // file), or no new file can be created in its folder.
+  sem_abertura,
+  // Writing, flushing to disk, closing or putting the new file in place
+  // failed; the file of that name, if any, is as it was.
+  sem_escrita,
+};
+
+struct ResultadoGravacao {
+  Gravacao estado = Gravacao::feita;
+  std::string motivo;  // what the system said, when the outcome is a failure
+};
+
+// Gives the file `nome` exactly the content `bytes`, all or nothing: the
+// bytes go to a new file in the same folder, which is flushed to disk,
+// closed and only then renamed over `nome`; on any failure the new file is
+// removed and `nome` is left untouched. A symbolic link is followed, so the
+// file it points to is the one replaced. An existing file keeps its
+// permission bits.
+ResultadoGravacao gravar_arquivo_inteiro(const std::string& nome, std::string_view bytes);
+
 }  // namespace calor2d
