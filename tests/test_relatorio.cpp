@@ -1,0 +1,316 @@
+// The results listing: whole listings compared byte for byte, the worked
+// lines, the editor command, and how the listing replaces an earlier one
+// (all at once, or not at all).
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "dados/dados.hpp"
+#include "dados/relatorio.hpp"
+#include "processamento/processamento.hpp"
+#include "servicos/falha.hpp"
+
+namespace calor2d {
+namespace {
+
+namespace fs = std::filesystem;
+
+Nome nome(std::string_view texto) {
+  Nome n = nome_em_branco();
+  std::copy(texto.begin(), texto.end(), n.begin());
+  return n;
+}
+
+std::string ler(const fs::path& arquivo) {
+  std::ifstream f(arquivo, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+void gravar(const fs::path& arquivo, const std::string& bytes) {
+  std::ofstream(arquivo, std::ios::binary) << bytes;
+}
+
+// Every array allocated for n1 x n2 real volumes.
+Estado grade(int n1, int n2) {
+  Estado e;
+  e.N1 = n1;
+  e.N2 = n2;
+  e.N1f = n1 + 2;
+  e.N2f = n2 + 2;
+  e.Nt = n1 * n2;
+  e.Ntf = e.N1f * e.N2f;
+  e.xp.alocar(e.Ntf);
+  e.yp.alocar(e.Ntf);
+  alocar_campos(e);
+  return e;
+}
+
+// N1 = 2, N2 = 1 (twelve volumes) with made-up values: thirds that round,
+// zeros, negative values, one three-digit exponent and a negative zero.
+Estado estado_pequeno(int problema, int tipo_malha, int lista_metricas, int lista_coeficientes) {
+  Estado e = grade(2, 1);
+  e.nome_entrada = nome("  malha_teste");  // leading blanks are not part of the name
+  e.nome_saida = nome("saida");
+  e.problema = problema;
+  e.tipo_malha = tipo_malha;
+  e.lista_metricas = lista_metricas;
+  e.lista_coeficientes = lista_coeficientes;
+  e.itsolver = 5;
+  e.itmax = 200;
+  Campo* campos[] = {&e.x_ksi_e, &e.y_ksi_e, &e.x_ksi_n, &e.y_ksi_n, &e.x_eta_e, &e.y_eta_e, &e.x_eta_n,
+                           &e.y_eta_n, &e.alpha,   &e.gama,    &e.beta_e,  &e.beta_n,  &e.Jp,      &e.Je,
+                           &e.Jn,      &e.ap,      &e.ae,      &e.aw,      &e.an,      &e.as,      &e.ane,
+                           &e.anw,     &e.ase,     &e.asw,     &e.bp};
+  int c = 0;
+  for (Campo* campo : campos) {
+    ++c;
+    for (int P = 1; P <= e.Ntf; ++P) (*campo)[P] = (P - 5) * c / 3.0;
+  }
+  e.Jp[3] = 1.5e-120;
+  e.bp[2] = -0.0;
+  for (int P = 1; P <= e.Ntf; ++P) {
+    e.xp[P] = 0.125 * P;
+    e.yp[P] = 1.0 / P;
+    e.T[P] = P / 7.0;
+    e.Ta[P] = -P / 9.0;
+  }
+  e.Tm_num = 7.0 / 48.0;
+  e.Tm_an = problema == 1 ? 0.14583333333333331 : problema == 2 ? 0.27018982304623401 : 0.0;
+  return e;
+}
+
+// Each test runs in a folder of its own, with COMSPEC naming a script that
+// records the command it is given instead of starting an editor.
+class Listagem : public testing::Test {
+ protected:
+  void SetUp() override {
+    definir_modo_de_falha(ModoDeFalha::lancar);
+    original_ = fs::current_path();
+    std::string modelo = (fs::temp_directory_path() / "calor2d-listagem.XXXXXX").string();
+    ASSERT_NE(::mkdtemp(modelo.data()), nullptr);
+    pasta_ = modelo;
+    fs::current_path(pasta_);
+    const fs::path gravador = pasta_ / "gravador.sh";
+    gravar(gravador, "#!/bin/sh\nprintf '%s|' \"$@\" >> '" + (pasta_ / "comandos").string() + "'\n");
+    fs::permissions(gravador, fs::perms::owner_all);
+    ::setenv("COMSPEC", gravador.c_str(), 1);
+  }
+
+  void TearDown() override {
+    ::unsetenv("COMSPEC");
+    fs::current_path(original_);
+    fs::remove_all(pasta_);
+    definir_modo_de_falha(ModoDeFalha::sair);
+  }
+
+  // The commands given to the interpreter so far, arguments ended by '|'.
+  std::string comandos() const { return ler(pasta_ / "comandos"); }
+
+  // Files a failed or finished replacement might have left behind.
+  std::vector<std::string> temporarios() const {
+    std::vector<std::string> achados;
+    for (const auto& f : fs::recursive_directory_iterator(pasta_))
+      if (f.path().filename().string().starts_with(".calor2d-")) achados.push_back(f.path().string());
+    return achados;
+  }
+
+  fs::path original_;
+  fs::path pasta_;
+};
+
+TEST_F(Listagem, ListagensCompletasConferidas) {
+  const struct {
+    const char* fixture;
+    int problema, tipo_malha, lista_metricas, lista_coeficientes;
+  } casos[] = {
+      {"problema1_tabelas.txt", 1, 1, 1, 1},
+      {"problema2_sem_tabelas.txt", 2, 2, 0, 0},
+      // Problem 3, mesh kind 0 and switches other than 1: groups 2, 3, 5
+      // and 6 are left out, empty lines included.
+      {"problema3_chaves2.txt", 3, 0, 2, 2},
+      {"problema1_so_coeficientes.txt", 1, 0, -1, 1},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.fixture);
+    // An earlier, longer listing leaves none of its bytes behind.
+    gravar("saida.txt", std::string(200000, 'x'));
+    fs::remove(pasta_ / "comandos");
+    Estado e = estado_pequeno(c.problema, c.tipo_malha, c.lista_metricas, c.lista_coeficientes);
+    relatorio(e);
+    EXPECT_EQ(ler("saida.txt"), ler(fs::path(CALOR2D_FIXTURES) / "listagem" / c.fixture));
+    EXPECT_EQ(comandos(), "/c|notepad saida.txt|");
+    EXPECT_THAT(temporarios(), testing::IsEmpty());
+  }
+}
+
+TEST_F(Listagem, LinhasDosExemplos) {
+  Estado e = grade(20, 10);
+  e.nome_entrada = nome("malha_teste");
+  e.itsolver = 5;
+  e.itmax = 200;
+  e.lista_metricas = 1;
+  const double derivadas[] = {0.05, 0, 0, 0.05, 0, 0.1, -0.025, 0.1};
+  int k = 0;
+  for (Campo* c : {&e.x_ksi_e, &e.y_ksi_e, &e.x_ksi_n, &e.y_ksi_n, &e.x_eta_e, &e.y_eta_e, &e.x_eta_n, &e.y_eta_n})
+    (*c)[7] = derivadas[k++];
+  e.xp[30] = 0.125;
+  e.yp[30] = 0.375;
+  e.T[30] = e.Ta[30] = 0.046875;
+  e.Tm_num = 7.0 / 48.0;
+  e.Nt = 200;
+  const std::string listagem = texto_da_listagem(e);
+
+  // Group 4, lines 2 to 9: the equals signs in column 16.
+  EXPECT_THAT(listagem,
+              testing::HasSubstr(
+                  "\r\n malha_teste.txt = nome_entrada: nome do arquivo com dados sobre a malha empregada\r\n"
+                  "\r\n"
+                  "          20   = N1: N\xFAmero de volumes (reais) na dire\xE7\xE3o ksi\r\n"
+                  "          10   = N2: N\xFAmero de volumes (reais) na dire\xE7\xE3o eta\r\n"
+                  "         200   = Nt: N\xFAmero total de volumes (reais)\r\n"
+                  "\r\n"
+                  "           5   = itsolver: N\xFAmero de itera\xE7\xF5"
+                  "es internas do solver\r\n"
+                  "         200   = itmax:    N\xFAmero m\xE1ximo de itera\xE7\xF5"
+                  "es externas\r\n"));
+  // The derivatives row of volume 7 (132 characters).
+  EXPECT_THAT(listagem, testing::HasSubstr("\r\n           7     5.0000E-02     0.0000E+00     0.0000E+00     5.0000E-02"
+                                           "     0.0000E+00     1.0000E-01    -2.5000E-02     1.0000E-01\r\n"));
+  // A temperature row (100 characters) and the numerical mean.
+  EXPECT_THAT(listagem, testing::HasSubstr("\r\n    1.250000000000000E-01    3.750000000000000E-01"
+                                           "    4.687500000000000E-02    4.687500000000000E-02\r\n"));
+  EXPECT_THAT(listagem, testing::HasSubstr("\r\n    1.458333333333333E-01     = Tm_num: Temperatura m\xE9"
+                                           "dia num\xE9rica [\xB0"
+                                           "C]\r\n"));
+  // 264 rows in each metric table and in the temperature table.
+  const auto linhas = std::count(listagem.begin(), listagem.end(), '\n');
+  EXPECT_EQ(linhas, 1 + 9 + 2 * (5 + 264) + 4 + 264 + 3);
+}
+
+TEST_F(Listagem, SubstituiOArquivoDeMalhaOuDeDados) {
+  for (const char* base : {"malha_teste", "dados_poisson"}) {
+    SCOPED_TRACE(base);
+    const std::string arquivo = std::string(base) + ".txt";
+    gravar(arquivo, "conteudo anterior\n");
+    Estado e = estado_pequeno(1, 1, 0, 0);
+    e.nome_saida = nome(base);
+    relatorio(e);
+    EXPECT_EQ(ler(arquivo), texto_da_listagem(e));
+  }
+}
+
+TEST_F(Listagem, LinkSimbolicoSubstituiOArquivoApontado) {
+  fs::create_directory("sub");
+  gravar("sub/alvo.txt", "listagem anterior\r\n");
+  fs::permissions("sub/alvo.txt", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::create_symlink("sub/alvo.txt", "saida.txt");
+  // A link to a file that does not exist yet creates that file.
+  fs::create_symlink("sub/novo.txt", "outra.txt");
+
+  Estado e = estado_pequeno(2, 1, 1, 0);
+  relatorio(e);
+  e.nome_saida = nome("outra");
+  relatorio(e);
+
+  EXPECT_TRUE(fs::is_symlink("saida.txt"));
+  EXPECT_TRUE(fs::is_symlink("outra.txt"));
+  EXPECT_EQ(ler("sub/alvo.txt"), texto_da_listagem(e));
+  EXPECT_EQ(ler("sub/novo.txt"), texto_da_listagem(e));
+  EXPECT_EQ(fs::status("sub/alvo.txt").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_THAT(temporarios(), testing::IsEmpty());
+  EXPECT_EQ(comandos(), "/c|notepad saida.txt|/c|notepad outra.txt|");
+}
+
+TEST_F(Listagem, SemInterpretadorSegueEmFrente) {
+  ::unsetenv("COMSPEC");  // cmd.exe does not exist here: the launch fails and is ignored
+  Estado e = estado_pequeno(1, 1, 0, 0);
+  relatorio(e);
+  EXPECT_EQ(ler("saida.txt"), texto_da_listagem(e));
+}
+
+// Names that cannot be opened for writing end the run with the OPEN report
+// naming the listing, leave whatever had that name as it was, leave no
+// temporary file and start no editor.
+TEST_F(Listagem, NomeQueNaoPodeSerAberto) {
+  const struct {
+    const char* caso;
+    const char* nome_saida;
+    std::function<void()> preparar;
+  } casos[] = {
+      {"an existing folder", "pasta", [] { fs::create_directory("pasta.txt"); }},
+      {"a path through a regular file", "arquivo/saida", [] { gravar("arquivo", "x"); }},
+      {"a folder that does not exist", "nao_existe/saida", [] {}},
+      {"a folder of the kernel", "/proc/calor2d", [] {}},
+      // Opening it must not wait for a reader.
+      {"a named pipe", "fila", [] { ASSERT_EQ(::mkfifo("fila.txt", 0644), 0); }},
+      {"a link to itself", "laco", [] { fs::create_symlink("laco.txt", "laco.txt"); }},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    c.preparar();
+    Estado e = estado_pequeno(1, 1, 0, 0);
+    e.nome_saida = nome(c.nome_saida);
+    const std::string esperado = std::string(c.nome_saida) + ".txt";
+    try {
+      relatorio(e);
+      ADD_FAILURE() << "the listing was written";
+    } catch (const ErroDeExecucao& erro) {
+      EXPECT_EQ(erro.falha.numero, numero::abrir);
+      EXPECT_EQ(erro.falha.instrucao, Instrucao::OPEN);
+      EXPECT_EQ(erro.falha.arquivo, esperado);
+      EXPECT_THAT(erro.falha.descricao, testing::StartsWith("the results listing cannot be opened for writing: "));
+    }
+    EXPECT_THAT(temporarios(), testing::IsEmpty());
+    EXPECT_EQ(comandos(), "");
+  }
+  EXPECT_TRUE(fs::is_directory("pasta.txt"));
+  EXPECT_TRUE(fs::is_fifo("fila.txt"));
+  EXPECT_EQ(ler("arquivo"), "x");
+}
+
+// A write that fails half-way (here: the file size limit of the process)
+// ends the run with the WRITE report and leaves the earlier listing intact.
+TEST_F(Listagem, EscritaQueFalhaPreservaAListagemAnterior) {
+  const std::string anterior = "listagem anterior\r\n";
+  gravar("saida.txt", anterior);
+  Estado e = estado_pequeno(1, 1, 1, 1);
+  // In the child: no file of this process may grow past 1000 bytes, and a
+  // write beyond that fails instead of raising SIGXFSZ.
+  const auto com_limite = [&e] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limite{1000, 1000};
+    ::setrlimit(RLIMIT_FSIZE, &limite);
+    definir_modo_de_falha(ModoDeFalha::sair);
+    relatorio(e);
+  };
+  EXPECT_EXIT(
+      {
+        com_limite();
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(1),
+      testing::StartsWith("\r\nrun-time error F6510: WRITE(saida.txt)\r\n"
+                          "- the results listing cannot be written and put in place: File too large; "
+                          "an earlier listing of this name is kept as it was\r\n"));
+  EXPECT_EQ(ler("saida.txt"), anterior);
+  EXPECT_THAT(temporarios(), testing::IsEmpty());
+  EXPECT_EQ(comandos(), "");
+}
+
+}  // namespace
+}  // namespace calor2d
