@@ -123,6 +123,9 @@ TEST(Contorno, SemVolumesReaisTerminaComDivisaoPorZero) {
   struct Caso {
     int N1, N2, problema;
   };
+  // 4 x 0 and 0 x 3 also show that the metrics look up no vertex of a real
+  // volume that does not exist (no real row above the south boundary, no
+  // real column east of the west one).
   for (const Caso c : {Caso{0, 0, 1}, Caso{0, 0, 2}, Caso{4, 0, 1}, Caso{0, 3, 2}}) {
     SCOPED_TRACE(testing::Message() << c.N1 << " x " << c.N2 << ", problem " << c.problema);
     Estado e = teste::malha_cartesiana(c.N1, c.N2, 1.0, 1.0);

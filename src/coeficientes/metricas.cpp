@@ -98,7 +98,8 @@ void metricas(Estado& e) {
 
   // 3. South boundary faces, under the south row: the south side of the
   //    real volume above, from its south-west to its south-east corner.
-  for (long long i = 2; i <= n1f - 1; ++i) {
+  //    Without a real row (N2 = 0) there is no volume above and no face.
+  for (long long i = 2; n2f >= 3 && i <= n1f - 1; ++i) {
     const Volume P = i;
     const Volume Q = P + n1f;
     const int sw = e.vert(Q, 1), se = e.vert(Q, 2);
@@ -122,7 +123,8 @@ void metricas(Estado& e) {
 
   // 6. West boundary faces, under the west column: the west side of the
   //    real volume to the east, from its south-west to its north-west corner.
-  for (long long j = 2; j <= n2f - 1; ++j) {
+  //    Without a real column (N1 = 0) there is no volume to the east.
+  for (long long j = 2; n1f >= 3 && j <= n2f - 1; ++j) {
     const Volume P = numero_volume(1, j, n1f);
     const Volume Q = P + 1;
     const int sw = e.vert(Q, 1), nw = e.vert(Q, 4);
