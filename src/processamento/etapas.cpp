@@ -44,7 +44,7 @@ void alocar_campos(Estado& e) {
 // uniform zero field.
 void zerar_sistema(Estado& e) {
   for (Campo* c : {&e.ap, &e.ae, &e.aw, &e.an, &e.as, &e.ane, &e.anw, &e.ase, &e.asw, &e.S, &e.bp, &e.T})
-    for (int P = 1; P <= e.Ntf; ++P) (*c)[P] = 0.0;
+    for (long long P = 1; P <= e.Ntf; ++P) (*c)[P] = 0.0;
 }
 
 // Equations of the real volumes and of the fictitious ring, then the source
@@ -61,9 +61,10 @@ void montar_sistema(Estado& e) {
   }
 }
 
-// itmax calls of the solver, itsolver sweeps each.
+// itmax calls of the solver, itsolver sweeps each. The count runs in 64 bits
+// so that itmax = 2147483647 does not overflow it.
 void resolver(Estado& e) {
-  for (int it = 1; it <= e.itmax; ++it)
+  for (long long it = 1; it <= e.itmax; ++it)
     gauss_seidel(e.T, e.ap, e.ae, e.aw, e.an, e.as, e.ane, e.anw, e.ase, e.asw, e.bp, e.N1f, e.N2f, e.Ntf,
                  e.itsolver);
 }

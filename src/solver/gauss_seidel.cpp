@@ -9,7 +9,8 @@ void gauss_seidel(Campo& T, const Campo& ap, const Campo& ae, const Campo& aw, c
   // 4-byte range and the north-east neighbour of a volume one past it.
   const long long n1f = N1f;
   const long long n2f = N2f;
-  for (int it = 1; it <= itsolver; ++it) {
+  // The count runs in 64 bits so that itsolver = 2147483647 ends.
+  for (long long it = 1; it <= itsolver; ++it) {
     // 1. South row: each volume sees the row above it.
     for (long long i = 2; i <= n1f - 1; ++i) {
       const long long P = i;
