@@ -20,7 +20,9 @@ class Malha : public ::testing::Test {
  protected:
   void SetUp() override {
     definir_modo_de_falha(ModoDeFalha::lancar);
-    pasta_ = fs::path(::testing::TempDir()) / "calor2d_malha";
+    // One folder per test: ctest runs the tests in parallel.
+    pasta_ = fs::path(::testing::TempDir()) /
+             (std::string("calor2d_malha_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(pasta_);
     fs::create_directories(pasta_);
     anterior_ = fs::current_path();
