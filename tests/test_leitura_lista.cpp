@@ -5,10 +5,12 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "dados/leitura_lista.hpp"
+#include "servicos/plataforma.hpp"
 
 namespace calor2d {
 namespace {
@@ -185,6 +187,44 @@ TEST(LeituraLista, ArquivoIlegivelEArquivoQueNaoSeAbre) {
     EXPECT_EQ(e.falha.instrucao, Instrucao::OPEN);
   }
   definir_modo_de_falha(ModoDeFalha::sair);
+}
+
+// With the run's traps on, converting a real beyond the range or below it
+// must not raise the floating-point report.
+void converter_com_armadilhas() {
+  preparar_ponto_flutuante();
+  Entrada f = Entrada::de_memoria("t.txt", "1e400\n");
+  double a = 0, b = 1;
+  const Item um[] = {{a, "a"}};
+  const Item outro[] = {{b, "b"}};
+  const int n = numero_do_erro(ler_lista(f, um).erro);
+  Entrada g = Entrada::de_memoria("t.txt", "1e-400\n");
+  const bool zero = ler_lista(g, outro).erro == ErroLista::nenhum && b == 0.0;
+  std::_Exit(n == 6102 && zero ? 7 : 8);
+}
+
+TEST(LeituraLista, ConversaoComArmadilhasLigadas) {
+  EXPECT_EXIT(converter_com_armadilhas(), testing::ExitedWithCode(7), "");
+}
+
+// A file read in blocks: a CR LF pair split by a block boundary is one line
+// end, and a record longer than a block is read whole.
+TEST(LeituraLista, ArquivoGrandeEmBlocos) {
+  const std::string nome = ::testing::TempDir() + "leitura_lista_grande.txt";
+  std::string t(65535, ' ');
+  t += "\r\n1\n";
+  t += std::string(200000, ' ') + "2\r";
+  {
+    std::ofstream(nome, std::ios::binary) << t;
+  }
+  Entrada f = Entrada::abrir(nome, 1);
+  int a = 0, b = 0;
+  const Item itens[] = {{a, "a"}, {b, "b"}};
+  const ResultadoLista r = ler_lista(f, itens);
+  ASSERT_EQ(r.erro, ErroLista::nenhum);
+  EXPECT_EQ(a, 1);
+  EXPECT_EQ(b, 2);
+  EXPECT_EQ(r.linha, 2);
 }
 
 }  // namespace
