@@ -77,6 +77,17 @@ void preparar_ponto_flutuante() {
   feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
 }
 
+double real_mais_proximo(const char* texto) {
+  // The conversion may raise overflow or underflow inside the C library:
+  // hold every trap, convert, drop the flags it raised, restore the traps.
+  fenv_t ambiente;
+  feholdexcept(&ambiente);
+  const double valor = std::strtod(texto, nullptr);
+  feclearexcept(FE_ALL_EXCEPT);
+  fesetenv(&ambiente);
+  return valor;
+}
+
 int executar_comando(std::string_view texto) {
   const char* comspec = std::getenv("COMSPEC");
   const std::string interpretador = (comspec != nullptr && comspec[0] != '\0') ? comspec : "cmd.exe";

@@ -15,6 +15,12 @@ namespace calor2d {
 // pass. Called once, first thing in the run.
 void preparar_ponto_flutuante();
 
+// The nearest double to a decimal text that strtod accepts (the caller has
+// checked its form), converted with the traps held so that a text beyond the
+// 8-byte range yields an infinity instead of ending the run; a text below
+// the smallest magnitude yields the correctly rounded subnormal or zero.
+double real_mais_proximo(const char* texto);
+
 // Runs the command text through the command interpreter: the program named
 // by COMSPEC (cmd.exe when unset or empty) started with the two arguments
 // "/c" and the text, in the working directory with the program's standard

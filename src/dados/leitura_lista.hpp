@@ -1,0 +1,85 @@
+#pragma once
+// Free-form read statements: one statement fills an ordered list of items
+// (4-byte integers, 8-byte reals, 120-byte names) from the values written in
+// an input file, separated by blanks, tabs, commas or line ends.
+//
+// A statement starts at the beginning of a record. Each value is plain
+// (up to the next blank, tab, comma, slash or line end), quoted ('...' or
+// "...", a doubled quote standing for one) or parenthesised. r*c stands for
+// r copies of c, r* for r null values; a null value (a lone comma, r*, an
+// empty quoted value for a name) leaves its item unchanged. A slash ends the
+// statement, leaving the remaining items unchanged. When the statement is
+// done, the rest of its last record is passed over, unless its last value
+// was ended by the line end itself. Plain values of any length are read.
+
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "dados/entrada.hpp"
+#include "servicos/falha.hpp"
+#include "variaveis/estado.hpp"
+
+namespace calor2d {
+
+// Why a statement could not be completed.
+enum class ErroLista {
+  nenhum,
+  fim_do_arquivo,          // 6501: the file ended while a value was still needed
+  arquivo_ilegivel,        // 6500: the system could not read the file
+  inteiro_fora_da_faixa,   // 6100: an integer (or repeat count) outside -2147483648 .. 2147483647
+  inteiro_invalido,        // 6101: an integer is [sign] digits, b#digits or #digits, digits below the base
+  repeticao_invalida,      // 6101: a repeat count is written by the integer rules
+  dois_sustenidos,         // 6302: an integer holds at most one #
+  base_fora_da_faixa,      // 6303: the base of b#digits lies in 2 .. 36
+  real_fora_da_faixa,      // 6102: a real lies within the 8-byte range
+  real_invalido,           // 6103: a real is [sign] digits[.digits] [exponent], a digit on one side of the point
+  repeticao_nula,          // 6502: a repeat count is at least 1 (not 0, missing or negative)
+  segundo_asterisco,       // 6503: a repeated value holds one asterisk only
+  numero_entre_aspas,      // 6504: a number is never quoted
+  numero_entre_parenteses  // 6504: a number is never parenthesised
+};
+
+// The failure number a reader error is reported with.
+int numero_do_erro(ErroLista erro);
+
+// One item of a statement: where its value goes and how people know it
+// ("itmax", or "x" with index 17 for x(17)).
+struct Item {
+  Item(int& v, std::string_view nome_, std::int64_t indice_ = 0) : destino(&v), nome(nome_), indice(indice_) {}
+  Item(double& v, std::string_view nome_, std::int64_t indice_ = 0) : destino(&v), nome(nome_), indice(indice_) {}
+  Item(Nome& v, std::string_view nome_, std::int64_t indice_ = 0) : destino(&v), nome(nome_), indice(indice_) {}
+
+  std::variant<int*, double*, Nome*> destino;
+  std::string_view nome;
+  std::int64_t indice = 0;  // 0: the name alone
+};
+
+// How a statement went.
+struct ResultadoLista {
+  ErroLista erro = ErroLista::nenhum;
+  std::size_t item = 0;           // on failure, the item (from 0) that was being filled
+  std::int64_t linha = 0;         // record of the first value (success) or of the failure
+  std::string encontrado;         // on a conversion failure, the value as written
+  std::uint64_t preenchidos = 0;  // bit i set: item i (< 64) received a value
+};
+
+// One read statement on `f`; never ends the run. On failure the items
+// filled before it keep their new values.
+ResultadoLista ler_lista(Entrada& f, std::span<const Item> itens);
+
+// The report of a failed statement: the file, and what was expected, where
+// and what was found.
+Falha falha_da_leitura(const Entrada& f, std::span<const Item> itens, const ResultadoLista& r);
+
+// One read statement on `f`; any failure ends the run with its report.
+ResultadoLista leitura_lista(Entrada& f, std::initializer_list<Item> itens);
+
+// Conversions of one plain value, as a statement applies them.
+ErroLista converter_inteiro(std::string_view texto, int& valor);
+ErroLista converter_real(std::string_view texto, double& valor);
+
+}  // namespace calor2d

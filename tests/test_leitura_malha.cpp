@@ -1,0 +1,173 @@
+// Mesh reading: counts, the lines each file gives, the vertex table, and the
+// checks that keep untrusted mesh numbers inside the arrays.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "dados/dados.hpp"
+#include "dados/leitura_malha.hpp"
+#include "servicos/falha.hpp"
+
+namespace calor2d {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Malha : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    definir_modo_de_falha(ModoDeFalha::lancar);
+    // One folder per test: ctest runs the tests in parallel.
+    pasta_ = fs::path(::testing::TempDir()) /
+             (std::string("calor2d_malha_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(pasta_);
+    fs::create_directories(pasta_);
+    anterior_ = fs::current_path();
+    fs::current_path(pasta_);
+    e_.nome_entrada = nome_em_branco();
+    const std::string base = "  malha  ";  // blanks around the name are dropped
+    std::copy(base.begin(), base.end(), e_.nome_entrada.begin());
+  }
+  void TearDown() override {
+    fs::current_path(anterior_);
+    definir_modo_de_falha(ModoDeFalha::sair);
+  }
+  static void escrever(const std::string& nome, const std::string& t) { std::ofstream(nome, std::ios::binary) << t; }
+
+  // N1 = 4, N2 = 3, N1v = 5, N2v = 4, the header split over two lines and
+  // with descriptions; exactly 20, 12 and 30 lines needed, garbage after.
+  void malha_4x3(const std::string& tabela_extra = "", int sem_volume = 0) {
+    std::string c = "4 3\n5 4 2  vertices e tipo\n0.5 0.25  deta dksi\n";
+    for (int k = 1; k <= 20; ++k) c += std::to_string(k) + " " + std::to_string(-k) + "\n";
+    escrever("malha.txt", c + "lixo lixo\n");
+    std::string t = tabela_extra;
+    for (int j = 4; j >= 2; --j)  // in any order
+      for (int i = 2; i <= 5; ++i) {
+        const int P = i + (j - 1) * 6, sw = (i - 1) + (j - 2) * 5;
+        if (P == sem_volume) continue;
+        t += std::to_string(P) + " " + std::to_string(sw) + " " + std::to_string(sw + 1) + " " +
+             std::to_string(sw + 6) + " " + std::to_string(sw + 5) + "\n";
+      }
+    escrever("malha_vert_fict.txt", t + "lixo\n");
+    std::string p;
+    for (int P = 1; P <= 30; ++P) p += std::to_string(P) + ".5 " + std::to_string(P) + "\n";
+    escrever("malha_cent_fict.txt", p + "lixo\n");
+  }
+
+  int falha_de(std::uint64_t memoria = UINT64_MAX) {
+    try {
+      leitura_malha_com_memoria(e_, memoria);
+    } catch (const ErroDeExecucao& erro) {
+      falha_ = erro.falha;
+      return erro.falha.numero;
+    }
+    return 0;
+  }
+
+  fs::path pasta_, anterior_;
+  Estado e_;
+  Falha falha_;
+};
+
+TEST_F(Malha, ContagensLinhasETabela) {
+  malha_4x3();
+  ASSERT_EQ(falha_de(), 0) << falha_.descricao;
+  EXPECT_EQ(e_.N1f, 6);
+  EXPECT_EQ(e_.N2f, 5);
+  EXPECT_EQ(e_.Nt, 12);
+  EXPECT_EQ(e_.Ntf, 30);
+  EXPECT_EQ(e_.Nvt, 20);
+  EXPECT_EQ(e_.tipo_malha, 2);
+  EXPECT_EQ(e_.deta, 0.5);
+  EXPECT_EQ(e_.dksi, 0.25);
+  EXPECT_EQ(e_.x[20], 20.0);
+  EXPECT_EQ(e_.y[20], -20.0);
+  EXPECT_EQ(e_.xp[30], 30.5);
+  EXPECT_EQ(e_.yp[30], 30.0);
+  int ficticias_zeradas = 0;
+  for (int P = 1; P <= 30; ++P) {
+    const int i = (P - 1) % 6 + 1, j = (P - 1) / 6 + 1;
+    const bool real = i >= 2 && i <= 5 && j >= 2 && j <= 4;
+    if (!real && e_.vert(P, 1) == 0 && e_.vert(P, 2) == 0 && e_.vert(P, 3) == 0 && e_.vert(P, 4) == 0)
+      ++ficticias_zeradas;
+  }
+  EXPECT_EQ(ficticias_zeradas, 18);
+  EXPECT_EQ(e_.vert(8, 1), 1);
+  EXPECT_EQ(e_.vert(8, 3), 7);
+}
+
+TEST_F(Malha, LinhaRepetidaFicaComAUltima) {
+  // Volume 8 named twice and volume 11 by no line: 8 keeps its later line,
+  // and 11 keeps a row of zeros, which the check names.
+  malha_4x3("8 20 20 20 20\n", 11);
+  EXPECT_EQ(falha_de(), numero::malha_vertice);
+  EXPECT_EQ(e_.vert(8, 1), 1);
+  EXPECT_EQ(e_.vert(8, 3), 7);
+  EXPECT_EQ(falha_.arquivo, "malha_vert_fict.txt");
+  EXPECT_NE(falha_.descricao.find("volume 11 "), std::string::npos) << falha_.descricao;
+}
+
+TEST_F(Malha, NumerosForaDasTabelas) {
+  struct Caso {
+    const char* cabecalho;  // header line; vertices and table follow for a 1x1 mesh
+    const char* tabela;
+    int numero;
+    const char* arquivo;
+  };
+  const Caso casos[] = {
+      {"1 1 2 2 1", "5 1 2 4 3", 0, ""},
+      {"-1 1 2 2 1", "", numero::malha_contagem, "malha.txt"},
+      {"1 1 2 -2 1", "", numero::malha_contagem, "malha.txt"},
+      {"1 1 2 2 1", "10 1 2 4 3", numero::malha_volume, "malha_vert_fict.txt"},
+      {"1 1 2 2 1", "0 1 2 4 3", numero::malha_volume, "malha_vert_fict.txt"},
+      {"1 1 2 2 1", "5 1 2 5 3", numero::malha_vertice, "malha_vert_fict.txt"},
+      {"1 1 2 2 1", "5 1 0 4 3", numero::malha_vertice, "malha_vert_fict.txt"},
+      {"1 1 2 2 1", "4 1 2 4 3", numero::malha_vertice, "malha_vert_fict.txt"},  // real row left at 0
+      {"2147483647 1 1 1 1", "", numero::memoria, ""},                           // N1 + 2 overflows
+      {"50000 50000 1 1 1", "", numero::memoria, ""},                            // Ntf overflows
+      {"1 1 65536 65536 1", "", numero::memoria, ""},                            // Nvt overflows
+      {"0 0 0 0 1", "", 0, ""},                                                  // let through
+      {"0 3 0 0 1", "", numero::malha_vertice, "malha_vert_fict.txt"},  // west boundary reads row P+1
+      {"3 0 0 0 1", "", numero::malha_vertice, "malha_vert_fict.txt"},  // south boundary reads row P+N1f
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.cabecalho + std::string(" / ") + c.tabela);
+    e_ = Estado{};
+    e_.nome_entrada = nome_em_branco();
+    std::copy_n("malha", 5, e_.nome_entrada.begin());
+    escrever("malha.txt", std::string(c.cabecalho) + "\n1 1\n0 0\n1 0\n0 1\n1 1\n");
+    escrever("malha_vert_fict.txt", std::string(c.tabela) + "\n");
+    std::string p;
+    for (int P = 1; P <= 25; ++P) p += "0 0\n";
+    escrever("malha_cent_fict.txt", p);
+    EXPECT_EQ(falha_de(), c.numero) << falha_.descricao;
+    if (c.numero != 0 && c.numero != numero::memoria) {
+      EXPECT_EQ(falha_.arquivo, c.arquivo);
+    }
+    if (c.numero == numero::memoria) {
+      EXPECT_EQ(falha_.instrucao, Instrucao::nenhuma);
+    }
+  }
+}
+
+TEST_F(Malha, MemoriaDaMaquinaEConferida) {
+  malha_4x3();
+  // 2*20*8 + 30*16 + 2*30*8 = 1280 bytes.
+  EXPECT_EQ(falha_de(1279), numero::memoria);
+  EXPECT_FALSE(e_.x.alocado());
+}
+
+TEST_F(Malha, ArquivoQueFaltaECriadoVazio) {
+  malha_4x3();
+  fs::remove("malha_cent_fict.txt");
+  EXPECT_EQ(falha_de(), 6501);
+  EXPECT_EQ(falha_.arquivo, "malha_cent_fict.txt");
+  EXPECT_TRUE(fs::exists("malha_cent_fict.txt"));
+  EXPECT_EQ(fs::file_size("malha_cent_fict.txt"), 0u);
+}
+
+}  // namespace
+}  // namespace calor2d

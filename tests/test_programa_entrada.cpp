@@ -1,0 +1,100 @@
+// The built program run in a scratch folder as a user would: the run data
+// file, the editor hand-off through COMSPEC, and the first mesh read.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ler(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+void escrever(const fs::path& p, const std::string& t) { std::ofstream(p, std::ios::binary) << t; }
+
+struct Execucao {
+  int status;
+  std::string erro;
+};
+
+// Runs calor2d in `pasta` with COMSPEC set to `comspec` (a program that
+// does nothing by default, so no editor is ever involved).
+Execucao executar(const fs::path& pasta, const std::string& comspec = "true") {
+  const std::string cmd = "cd '" + pasta.string() + "' && COMSPEC='" + comspec + "' '" CALOR2D_PROGRAMA "' 2>erro.out";
+  const int s = std::system(cmd.c_str());
+  return {WIFEXITED(s) ? WEXITSTATUS(s) : -1, ler(pasta / "erro.out")};
+}
+
+fs::path pasta_nova(const std::string& nome) {
+  const fs::path p = fs::path(::testing::TempDir()) / ("calor2d_entrada_" + nome);
+  fs::remove_all(p);
+  fs::create_directories(p);
+  return p;
+}
+
+TEST(ProgramaEntrada, SemArquivoDeDadosCriaOVazioEFalha) {
+  const fs::path p = pasta_nova("sem_dados");
+  const Execucao r = executar(p);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.erro,
+            "\r\nrun-time error F6501: READ(dados_poisson.txt)\r\n"
+            "- end of file: expected the value of nome_entrada (line 1)\r\n");
+  ASSERT_TRUE(fs::exists(p / "dados_poisson.txt"));
+  EXPECT_EQ(fs::file_size(p / "dados_poisson.txt"), 0u);
+}
+
+TEST(ProgramaEntrada, SeisValoresFalhamNoSetimo) {
+  const fs::path p = pasta_nova("seis");
+  escrever(p / "dados_poisson.txt", "malha  base\nsaida\n2 problema\n\n10\n3\n5\n");
+  const Execucao r = executar(p);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.erro,
+            "\r\nrun-time error F6501: READ(dados_poisson.txt)\r\n"
+            "- end of file: expected the value of lista_coeficientes (line 8)\r\n");
+}
+
+TEST(ProgramaEntrada, OEditorRecebeOComandoEOQueEleGravaELido) {
+  const fs::path p = pasta_nova("editor");
+  const fs::path gravador = p / "gravador.sh";
+  escrever(gravador,
+           "#!/bin/sh\n"
+           "printf '%s\\n' \"$#\" \"$1\" \"$2\" > argumentos.txt\n"
+           "printf 'gravada\\nsaida\\n1\\n1\\n1\\n0\\n0\\n' > dados_poisson.txt\n");
+  fs::permissions(gravador, fs::perms::owner_all);
+  const Execucao r = executar(p, gravador.string());
+  EXPECT_EQ(ler(p / "argumentos.txt"), "2\n/c\nnotepad dados_poisson.txt\n");
+  EXPECT_EQ(r.status, 1);
+  // The mesh name the recorder wrote is the one the run looks for.
+  EXPECT_EQ(r.erro, "\r\nrun-time error F6501: READ(gravada.txt)\r\n- end of file: expected the value of N1 (line 1)\r\n");
+  EXPECT_TRUE(fs::exists(p / "gravada.txt"));
+}
+
+TEST(ProgramaEntrada, InterpretadorInexistenteNaoPara) {
+  const fs::path p = pasta_nova("sem_interpretador");
+  escrever(p / "dados_poisson.txt", "m\ns\n1\n1\n1\n0\n0\n");
+  const Execucao r = executar(p, (p / "nao_existe").string());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.erro, "\r\nrun-time error F6501: READ(m.txt)\r\n- end of file: expected the value of N1 (line 1)\r\n");
+}
+
+TEST(ProgramaEntrada, NomeNuloDaMalhaEDito) {
+  const fs::path p = pasta_nova("nome_nulo");
+  escrever(p / "dados_poisson.txt", ",\ns\n1\n1\n1\n0\n0\n");
+  const Execucao r = executar(p);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.erro,
+            "\r\nrun-time error F6501: READ(.txt)\r\n- end of file: expected the value of N1 (line 1); "
+            "the mesh base name (nome_entrada) in dados_poisson.txt is blank\r\n");
+}
+
+}  // namespace
