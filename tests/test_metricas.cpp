@@ -196,8 +196,8 @@ TEST(MetricasDegeneradas, CantoForaDosVerticesTerminaComORelatorioDaTabela) {
       EXPECT_EQ(erro.falha.numero, numero::malha_vertice);
       EXPECT_EQ(erro.falha.instrucao, Instrucao::READ);
       EXPECT_EQ(erro.falha.arquivo, "malha_vert_fict.txt");
-      EXPECT_THAT(erro.falha.descricao, testing::HasSubstr("south-east corner of real volume 21 (column 3, row 4)"));
-      EXPECT_THAT(erro.falha.descricao, testing::HasSubstr("found " + std::to_string(k)));
+      EXPECT_THAT(erro.falha.descricao, testing::HasSubstr("volume 21 has vertex number " + std::to_string(k) +
+                                                           " at its south-east corner"));
     }
   }
   definir_modo_de_falha(ModoDeFalha::sair);

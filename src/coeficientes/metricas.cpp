@@ -18,6 +18,7 @@
 #include <string>
 
 #include "coeficientes/coeficientes.hpp"
+#include "dados/leitura_malha.hpp"
 #include "servicos/falha.hpp"
 
 namespace calor2d {
@@ -27,29 +28,6 @@ namespace {
 using Volume = long long;
 
 Volume numero_volume(long long i, long long j, long long n1f) { return (j - 1) * n1f + i; }
-
-// The vertex table gives the corners of the real volumes only; a row that no
-// line of it names holds 0. Every corner of every real volume must be a
-// vertex of the mesh before any coordinate is looked up.
-void conferir_vertices(const Estado& e) {
-  static const char* const nome_canto[] = {"south-west", "south-east", "north-east", "north-west"};
-  const long long n1f = e.N1f;
-  for (long long j = 2; j <= e.N2f - 1; ++j) {
-    for (long long i = 2; i <= n1f - 1; ++i) {
-      const Volume P = numero_volume(i, j, n1f);
-      for (int canto = 1; canto <= 4; ++canto) {
-        const int k = e.vert(P, canto);
-        if (k >= 1 && k <= e.Nvt) continue;
-        encerrar(falha_arquivo(
-            numero::malha_vertice, Instrucao::READ, std::string(nome_aparado(e.nome_entrada)) + "_vert_fict.txt",
-            "expected the " + std::string(nome_canto[canto - 1]) + " corner of real volume " + std::to_string(P) +
-                " (column " + std::to_string(i) + ", row " + std::to_string(j) + ") to be a vertex number in 1 .. " +
-                std::to_string(e.Nvt) + "; found " + std::to_string(k) +
-                (k == 0 ? ": the vertex table gives no line for this volume" : "")));
-      }
-    }
-  }
-}
 
 // alpha = x_eta^2 + y_eta^2 and beta = x_ksi*x_eta + y_ksi*y_eta on the east
 // face of P.
@@ -76,7 +54,9 @@ void metricas(Estado& e) {
   const Campo& x = e.x;
   const Campo& y = e.y;
 
-  conferir_vertices(e);
+  // No coordinate is looked up before every corner the steps read is known
+  // to be a vertex of the mesh.
+  conferir_vertices_reais(e, std::string(nome_aparado(e.nome_entrada)) + "_vert_fict.txt");
 
   // 1. Every derivative starts at 0: what no later step writes stays 0.
   for (Campo* c : {&e.x_ksi_e, &e.y_ksi_e, &e.x_ksi_n, &e.y_ksi_n, &e.x_eta_e, &e.y_eta_e, &e.x_eta_n, &e.y_eta_n})

@@ -47,29 +47,6 @@ void contagens(Estado& e, const Entrada& f) {
   e.Nvt = static_cast<int>(Nvt);
 }
 
-// The vertex numbers of a row the grid metrics read must name vertices.
-void conferir_linha(const Estado& e, const std::string& arquivo, std::int64_t P) {
-  static const char* cantos[] = {"south-west", "south-east", "north-east", "north-west"};
-  for (int c = 1; c <= 4; ++c) {
-    const int v = e.vert(P, c);
-    if (v < 1 || v > e.Nvt)
-      encerrar(falha_arquivo(numero::malha_vertice, Instrucao::READ, arquivo,
-                             "volume " + std::to_string(P) + " has vertex number " + std::to_string(v) + " at its " +
-                                 cantos[c - 1] + " corner: expected 1 .. Nvt = " + std::to_string(e.Nvt) +
-                                 (v == 0 ? " (no line of the table gives this volume)" : "")));
-  }
-}
-
-// The rows the grid metrics read: every real volume; the first real row
-// (seen from the south boundary) and the first real column (seen from the
-// west boundary). When N1 or N2 is 0 the latter two are fictitious rows.
-void conferir_vertices(const Estado& e, const std::string& arquivo) {
-  for (int j = 2; j <= e.N2f - 1; ++j)
-    for (int i = 2; i <= e.N1f - 1; ++i) conferir_linha(e, arquivo, i + std::int64_t{j - 1} * e.N1f);
-  for (int i = 2; i <= e.N1f - 1; ++i) conferir_linha(e, arquivo, std::int64_t{i} + e.N1f);
-  for (int j = 2; j <= e.N2f - 1; ++j) conferir_linha(e, arquivo, std::int64_t{j - 1} * e.N1f + 2);
-}
-
 void ler_cabecalho(Estado& e, const std::string& base, std::uint64_t disponivel) {
   Entrada f = Entrada::abrir(base + ".txt", 1, nota_do_nome(base));
   leitura_lista(f, {{e.N1, "N1"}, {e.N2, "N2"}, {e.N1v, "N1v"}, {e.N2v, "N2v"}, {e.tipo_malha, "tipo_malha"}});
@@ -114,6 +91,33 @@ void ler_centroides(Estado& e, const std::string& base) {
 }
 
 }  // namespace
+
+// The vertex numbers of a row the grid metrics read must name vertices.
+static void conferir_linha(const Estado& e, const std::string& arquivo, std::int64_t P) {
+  static const char* cantos[] = {"south-west", "south-east", "north-east", "north-west"};
+  for (int c = 1; c <= 4; ++c) {
+    const int v = e.vert(P, c);
+    if (v < 1 || v > e.Nvt)
+      encerrar(falha_arquivo(numero::malha_vertice, Instrucao::READ, arquivo,
+                             "volume " + std::to_string(P) + " has vertex number " + std::to_string(v) + " at its " +
+                                 cantos[c - 1] + " corner: expected 1 .. Nvt = " + std::to_string(e.Nvt) +
+                                 (v == 0 ? " (no line of the table gives this volume)" : "")));
+  }
+}
+
+void conferir_vertices_reais(const Estado& e, const std::string& arquivo) {
+  for (int j = 2; j <= e.N2f - 1; ++j)
+    for (int i = 2; i <= e.N1f - 1; ++i) conferir_linha(e, arquivo, i + std::int64_t{j - 1} * e.N1f);
+}
+
+// The rows the grid metrics are written to read: every real volume, the row
+// above the south boundary and the column east of the west boundary. When
+// N1 or N2 is 0 the latter two are fictitious rows, which hold 0.
+void conferir_vertices(const Estado& e, const std::string& arquivo) {
+  conferir_vertices_reais(e, arquivo);
+  for (int i = 2; i <= e.N1f - 1; ++i) conferir_linha(e, arquivo, std::int64_t{i} + e.N1f);
+  for (int j = 2; j <= e.N2f - 1; ++j) conferir_linha(e, arquivo, std::int64_t{j - 1} * e.N1f + 2);
+}
 
 void leitura_malha_com_memoria(Estado& e, std::uint64_t disponivel) {
   const std::string base(nome_aparado(e.nome_entrada));
