@@ -5,13 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <fstream>
 #include <map>
 #include <sstream>
+#include <unistd.h>
 
 #include "coeficientes/coeficientes.hpp"
 #include "estudo.hpp"
 #include "malha_teste.hpp"
 #include "processamento/processamento.hpp"
+#include "servicos/plataforma.hpp"
 #include "solver/gauss_seidel.hpp"
 
 namespace calor2d {
@@ -177,6 +183,201 @@ TEST(SolucaoDireta, IgualAVarredurasConvergidas) {
         EXPECT_EQ(direto[static_cast<std::size_t>(P - 1)], 0.0);
     }
   }
+}
+
+
+// Curved grids as the study's mesh source, dksi = 1/N1, deta = 1/N2.
+std::string produtor_torto(Dimensao d, Estado& e) {
+  teste::geometria(e, d.N1, d.N2, 1.0 / d.N1, 1.0 / d.N2, teste::posicao_torta(d.N1, d.N2));
+  return d.N1 == 16 ? "a note" : "";
+}
+
+std::vector<ResultadoMalha> serie(const Opcoes& o) {
+  std::vector<ResultadoMalha> r;
+  for (Dimensao d : o.malhas) {
+    Estado e;
+    r.push_back(estudar_malha(o, d, produtor_torto, e));
+  }
+  return r;
+}
+
+Opcoes opcoes_pequenas() {
+  Opcoes o;
+  o.malhas = {{4, 2}, {8, 4}, {16, 8}, {32, 16}};
+  o.varreduras = 40;
+  return o;
+}
+
+std::vector<std::string> dividir(const std::string& linha, char separador) {
+  std::vector<std::string> campos;
+  std::stringstream s(linha);
+  std::string campo;
+  while (std::getline(s, campo, separador)) campos.push_back(campo);
+  if (!linha.empty() && linha.back() == separador) campos.emplace_back();
+  return campos;
+}
+
+std::string aparar(const std::string& t) {
+  const auto a = t.find_first_not_of(' ');
+  return a == std::string::npos ? "" : t.substr(a, t.find_last_not_of(' ') - a + 1);
+}
+
+// A table as a map from its key (first column) to the row, by column name.
+using Linhas = std::map<std::string, std::map<std::string, std::string>>;
+
+Linhas ler_csv(const std::string& texto) {
+  std::stringstream s(texto);
+  std::string linha;
+  std::getline(s, linha);
+  const auto nomes = dividir(linha, ',');
+  Linhas r;
+  while (std::getline(s, linha)) {
+    const auto campos = dividir(linha, ',');
+    EXPECT_EQ(campos.size(), nomes.size()) << linha;
+    for (std::size_t k = 0; k < nomes.size() && k < campos.size(); ++k) r[campos[0]][nomes[k]] = campos[k];
+  }
+  return r;
+}
+
+// Every Markdown table of the report, by its title.
+std::map<std::string, Linhas> ler_markdown(const std::string& texto) {
+  std::map<std::string, Linhas> tabelas;
+  std::stringstream s(texto);
+  std::string linha, titulo;
+  std::vector<std::string> nomes;
+  while (std::getline(s, linha)) {
+    if (linha.rfind("## ", 0) == 0) {
+      titulo = linha.substr(3);
+      nomes.clear();
+    } else if (linha.rfind("|", 0) == 0) {
+      auto campos = dividir(linha.substr(1, linha.size() - 2), '|');
+      for (auto& c : campos) c = aparar(c);
+      if (nomes.empty()) {
+        nomes = campos;
+      } else if (campos[0] != "---") {
+        EXPECT_EQ(campos.size(), nomes.size()) << linha;
+        for (std::size_t k = 0; k < nomes.size() && k < campos.size(); ++k) tabelas[titulo][campos[0]][nomes[k]] = campos[k];
+      }
+    }
+  }
+  return tabelas;
+}
+
+TEST(RelatorioEstudo, MarkdownECsvConcordam) {
+  const Opcoes o = opcoes_pequenas();
+  const auto r = serie(o);
+  const std::string md = relatorio_markdown(o, r);
+  const Linhas malhas = ler_csv(csv_malhas(o, r));
+  const Linhas gcis = ler_csv(csv_gci(r));
+  const auto tabelas = ler_markdown(md);
+  ASSERT_EQ(tabelas.size(), 5u) << md;
+  ASSERT_EQ(malhas.size(), 4u);
+  ASSERT_EQ(gcis.size(), 2u);
+  EXPECT_EQ(malhas.at("8x4").at("volumes"), "32");
+  int comparadas = 0;
+  for (const auto& [titulo, linhas] : tabelas) {
+    const Linhas& csv = linhas.begin()->first.find('/') == std::string::npos ? malhas : gcis;
+    for (const auto& [chave, colunas] : linhas) {
+      ASSERT_TRUE(csv.count(chave)) << titulo << ": " << chave;
+      for (const auto& [nome, md_valor] : colunas) {
+        ASSERT_TRUE(csv.at(chave).count(nome)) << titulo << ": " << nome;
+        const std::string& csv_valor = csv.at(chave).at(nome);
+        ++comparadas;
+        char* fim = nullptr;
+        const double v = std::strtod(csv_valor.c_str(), &fim);
+        if (csv_valor.empty() || *fim != '\0') {
+          // Names, behaviour, or no value ("-" in the Markdown).
+          EXPECT_EQ(md_valor, csv_valor.empty() ? "-" : csv_valor) << titulo << " " << chave << " " << nome;
+          continue;
+        }
+        // The Markdown rounds: to 5 significant digits in e-form, to its
+        // decimals otherwise.
+        const double m = std::strtod(md_valor.c_str(), nullptr);
+        const double tolerancia = md_valor.find('e') != std::string::npos ? 5e-5 * std::fabs(v) : 5.000001e-4;
+        EXPECT_NEAR(m, v, tolerancia) << titulo << " " << chave << " " << nome;
+      }
+    }
+  }
+  EXPECT_GT(comparadas, 60);
+  EXPECT_NE(md.find("Note, grid 16x8: a note"), std::string::npos);
+  // The coarsest grid has no order: empty in the CSV.
+  EXPECT_EQ(malhas.at("4x2").at("p_L2"), "");
+  EXPECT_EQ(malhas.at("4x2").at("sweeps"), "40");
+}
+
+TEST(RelatorioEstudo, ErroDeIteracaoDeVarredurasPoucas) {
+  const auto r = serie(opcoes_pequenas());
+  // 40 sweeps leave a visible iteration error on the finest grid, larger
+  // than on the coarsest, which they nearly solve.
+  EXPECT_GT(r.back().erro_iteracao.max, 1e-6);
+  EXPECT_GT(r.back().erro_iteracao.max, 10 * r.front().erro_iteracao.max);
+  EXPECT_GE(r.back().erro_iteracao.max, r.back().erro_iteracao.L2);
+  for (std::size_t k = 1; k < r.size(); ++k) EXPECT_LT(r[k].h, r[k - 1].h);
+}
+
+// A Python that has VTK's reader, or an empty text.
+std::string python_com_vtk() {
+  for (const char* python : {"/usr/bin/python3", "python3"})
+    if (executar_programa({python, "-c",
+                           "import importlib.util, sys; sys.exit(importlib.util.find_spec('vtkmodules') is None)"},
+                          ".") == 0)
+      return python;
+  return {};
+}
+
+TEST(VtsEstudo, LidoPeloLeitorDoParaView) {
+  const std::string python = python_com_vtk();
+  if (python.empty()) GTEST_SKIP() << "python3-vtk9 is not installed: the .vts file cannot be read back";
+  const auto pasta = std::filesystem::temp_directory_path() / ("calor2d-vts-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(pasta);
+  Opcoes o;
+  o.problema = 2;
+  Estado e;
+  estudar_malha(o, {6, 3}, produtor_torto, e);
+  {
+    std::ofstream f(pasta / "malha.vts");
+    f << arquivo_vts(e);
+  }
+  ASSERT_EQ(executar_programa({python, std::string(CALOR2D_FIXTURES) + "/ler_vts.py", "malha.vts", "lido.txt"},
+                              pasta.string()),
+            0);
+  std::ifstream lido(pasta / "lido.txt");
+  int nx = 0, ny = 0, nz = 0;
+  lido >> nx >> ny >> nz;
+  EXPECT_EQ(nx, 7);
+  EXPECT_EQ(ny, 4);
+  EXPECT_EQ(nz, 1);
+  // Points: a along ksi fastest; the grid's vertex (a, b) is number a + 7*b + 1.
+  for (int k = 1; k <= 28; ++k) {
+    double x = 0, y = 0, z = 1;
+    lido >> x >> y >> z;
+    EXPECT_EQ(x, e.x[k]) << k;
+    EXPECT_EQ(y, e.y[k]) << k;
+    EXPECT_EQ(z, 0.0);
+  }
+  const std::pair<std::string, std::function<double(long long)>> campos[] = {
+      {"T", [&](long long P) { return e.T[P]; }},
+      {"Ta", [&](long long P) { return e.Ta[P]; }},
+      {"T-Ta", [&](long long P) { return e.T[P] - e.Ta[P]; }},
+      {"area", [&](long long P) { return area_volume(e, P); }},
+      {"non-orthogonality", [&](long long P) { return nao_ortogonalidade(e, P); }},
+  };
+  for (const auto& [nome, valor] : campos) {
+    std::string lido_nome;
+    lido >> lido_nome;
+    EXPECT_EQ(lido_nome, nome);
+    for (int j = 2; j <= e.N2f - 1; ++j) {
+      for (int i = 2; i <= e.N1f - 1; ++i) {
+        double v = 0;
+        lido >> v;
+        EXPECT_EQ(v, valor(teste::volume(e, i, j))) << nome << " " << i << " " << j;
+      }
+    }
+  }
+  EXPECT_TRUE(static_cast<bool>(lido));
+  // A real check, not zeros: the field has an error and the grid is skewed.
+  EXPECT_GT(nao_ortogonalidade(e, teste::volume(e, 3, 3)), 1.0);
+  std::filesystem::remove_all(pasta);
 }
 
 }  // namespace
