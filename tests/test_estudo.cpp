@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -263,24 +266,26 @@ std::map<std::string, Linhas> ler_markdown(const std::string& texto) {
   return tabelas;
 }
 
-TEST(RelatorioEstudo, MarkdownECsvConcordam) {
-  const Opcoes o = opcoes_pequenas();
-  const auto r = serie(o);
-  const std::string md = relatorio_markdown(o, r);
-  const Linhas malhas = ler_csv(csv_malhas(o, r));
-  const Linhas gcis = ler_csv(csv_gci(r));
-  const auto tabelas = ler_markdown(md);
-  ASSERT_EQ(tabelas.size(), 5u) << md;
-  ASSERT_EQ(malhas.size(), 4u);
-  ASSERT_EQ(gcis.size(), 2u);
-  EXPECT_EQ(malhas.at("8x4").at("volumes"), "32");
+// Every cell of every Markdown table is the CSV's value of the same grid
+// (or grid triple) and column, rounded as the Markdown shows it. Yields the
+// number of cells compared.
+int comparar_markdown_csv(const std::string& md, const std::string& csv_de_malhas, const std::string& csv_de_gci) {
+  const Linhas malhas = ler_csv(csv_de_malhas);
+  const Linhas gcis = ler_csv(csv_de_gci);
   int comparadas = 0;
-  for (const auto& [titulo, linhas] : tabelas) {
+  for (const auto& [titulo, linhas] : ler_markdown(md)) {
     const Linhas& csv = linhas.begin()->first.find('/') == std::string::npos ? malhas : gcis;
+    EXPECT_EQ(linhas.size() + (titulo == "Observed order" ? 1 : 0), csv.size()) << titulo;
     for (const auto& [chave, colunas] : linhas) {
-      ASSERT_TRUE(csv.count(chave)) << titulo << ": " << chave;
+      if (!csv.count(chave)) {
+        ADD_FAILURE() << titulo << ": " << chave;
+        continue;
+      }
       for (const auto& [nome, md_valor] : colunas) {
-        ASSERT_TRUE(csv.at(chave).count(nome)) << titulo << ": " << nome;
+        if (!csv.at(chave).count(nome)) {
+          ADD_FAILURE() << titulo << ": " << nome;
+          continue;
+        }
         const std::string& csv_valor = csv.at(chave).at(nome);
         ++comparadas;
         char* fim = nullptr;
@@ -298,7 +303,17 @@ TEST(RelatorioEstudo, MarkdownECsvConcordam) {
       }
     }
   }
-  EXPECT_GT(comparadas, 60);
+  return comparadas;
+}
+
+TEST(RelatorioEstudo, MarkdownECsvConcordam) {
+  const Opcoes o = opcoes_pequenas();
+  const auto r = serie(o);
+  const std::string md = relatorio_markdown(o, r);
+  EXPECT_EQ(ler_markdown(md).size(), 5u) << md;
+  EXPECT_GT(comparar_markdown_csv(md, csv_malhas(o, r), csv_gci(r)), 60);
+  const Linhas malhas = ler_csv(csv_malhas(o, r));
+  EXPECT_EQ(malhas.at("8x4").at("volumes"), "32");
   EXPECT_NE(md.find("Note, grid 16x8: a note"), std::string::npos);
   // The coarsest grid has no order: empty in the CSV.
   EXPECT_EQ(malhas.at("4x2").at("p_L2"), "");
@@ -379,6 +394,97 @@ TEST(VtsEstudo, LidoPeloLeitorDoParaView) {
   EXPECT_GT(nao_ortogonalidade(e, teste::volume(e, 3, 3)), 1.0);
   std::filesystem::remove_all(pasta);
 }
+
+#ifdef CALOR2D_ESTUDO
+namespace fs = std::filesystem;
+
+struct Execucao {
+  int estado = -1;
+  std::string saida, erro;
+};
+
+std::string conteudo(const fs::path& arquivo) {
+  std::ifstream f(arquivo, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+// A scratch folder of the test's own, emptied first.
+fs::path pasta_de_teste(const std::string& nome) {
+  const fs::path p = fs::temp_directory_path() / ("calor2d-estudo-" + nome + "-" + std::to_string(::getpid()));
+  fs::remove_all(p);
+  fs::create_directories(p);
+  return p;
+}
+
+Execucao executar_estudo(const fs::path& pasta, const std::string& argumentos) {
+  const std::string cmd = "cd '" + pasta.string() + "' && '" CALOR2D_ESTUDO "' " + argumentos +
+                          " >saida.out 2>erro.out";
+  const int s = std::system(cmd.c_str());
+  return {WIFEXITED(s) ? WEXITSTATUS(s) : -1, conteudo(pasta / "saida.out"), conteudo(pasta / "erro.out")};
+}
+
+TEST(ProgramaEstudo, OpcoesRecusadasNumaLinha) {
+  const fs::path pasta = pasta_de_teste("recusa");
+  const std::pair<const char*, const char*> casos[] = {
+      {"--problema 3", "--problema: expected 1 or 2, found \"3\""},
+      {"--tipo dois", "--tipo: expected 1 or 2, found \"dois\""},
+      {"--malhas 12x4,24x", "--malhas: expected grid sizes N1xN2"},
+      {"--malhas 0x4", "--malhas: expected grid sizes N1xN2"},
+      {"--malhas 12x4,12x4", "--malhas: expected each grid to have more volumes than the one before, found \"12x4,12x4\""},
+      {"--malhas 99999999999x4", "--malhas: expected grid sizes N1xN2"},
+      {"--deta -1", "--deta: expected a positive finite number, found \"-1\""},
+      {"--dksi 1e999", "--dksi: expected a positive finite number, found \"1e999\""},  // beyond the 8-byte range
+      {"--varreduras -5", "--varreduras: expected a number of sweeps"},
+      {"--varreduras 3000000000", "--varreduras: expected a number of sweeps"},
+      {"--vts=talvez", "--vts"},
+      {"--desconhecida", "--desconhecida"},
+  };
+  for (const auto& [argumentos, esperado] : casos) {
+    const Execucao r = executar_estudo(pasta, std::string(argumentos) + " --saida saida");
+    EXPECT_EQ(r.estado, 1) << argumentos;
+    EXPECT_EQ(r.saida, "") << argumentos;
+    EXPECT_EQ(r.erro.rfind("calor2d-estudo: bad option - ", 0), 0u) << r.erro;
+    EXPECT_NE(r.erro.find(esperado), std::string::npos) << r.erro;
+    EXPECT_EQ(std::count(r.erro.begin(), r.erro.end(), '\n'), 1) << r.erro;
+    EXPECT_FALSE(fs::exists(pasta / "saida")) << argumentos;
+  }
+  fs::remove_all(pasta);
+}
+
+TEST(ProgramaEstudo, SerieCompletaIgualABiblioteca) {
+  const fs::path pasta = pasta_de_teste("serie");
+  const Execucao r =
+      executar_estudo(pasta, "--problema 1 --tipo 1 --malhas 4x2,8x4,16x8 --vts --varreduras 25 --saida resultado");
+  ASSERT_EQ(r.estado, 0) << r.erro;
+  // Not a terminal: no progress line; gnuplot either drew or is reported missing.
+  EXPECT_TRUE(r.erro.empty() || r.erro.find("gnuplot not found") != std::string::npos) << r.erro;
+
+  // The same study in this process gives the same files, byte for byte.
+  Opcoes o;
+  o.problema = 1;
+  o.tipo = 1;
+  o.malhas = {{4, 2}, {8, 4}, {16, 8}};
+  o.varreduras = 25;
+  std::vector<ResultadoMalha> resultados;
+  for (Dimensao d : o.malhas) {
+    Estado e;
+    resultados.push_back(estudar_malha(o, d, produtor_gerador(1, 1.0, 1.0), e));
+    EXPECT_EQ(conteudo(pasta / "resultado" / ("malha_" + nome_malha(d) + ".vts")), arquivo_vts(e)) << nome_malha(d);
+  }
+  EXPECT_EQ(r.saida, relatorio_markdown(o, resultados));
+  EXPECT_EQ(conteudo(pasta / "resultado" / "estudo.csv"), csv_malhas(o, resultados));
+  EXPECT_EQ(conteudo(pasta / "resultado" / "gci.csv"), csv_gci(resultados));
+  EXPECT_EQ(conteudo(pasta / "resultado" / "estudo.gp"), roteiro_gnuplot(o, resultados));
+  EXPECT_GT(comparar_markdown_csv(r.saida, conteudo(pasta / "resultado" / "estudo.csv"),
+                                  conteudo(pasta / "resultado" / "gci.csv")),
+            40);
+  if (r.erro.empty()) {
+    const std::string png = conteudo(pasta / "resultado" / "estudo.png");
+    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  }
+  fs::remove_all(pasta);
+}
+#endif
 
 }  // namespace
 }  // namespace calor2d
