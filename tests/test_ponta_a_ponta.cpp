@@ -188,19 +188,28 @@ TEST_F(ListagemNaoGravada, PastaInexistenteOuEscritaInterrompida) {
   EXPECT_FALSE(fs::exists(pasta_ / "nao_existe"));
 }
 
-// Permission bits do not stop root: the run then goes without the
-// capabilities that pass them, or the test is skipped where they cannot be
-// dropped.
+// Permission bits do not stop root: the runs then go without the
+// capabilities that pass them, and where those cannot be dropped the test is
+// skipped.
 TEST_F(ListagemNaoGravada, PastaOuListagemSomenteLeitura) {
-  std::string sem_privilegio;
-  if (::geteuid() == 0) {
-    if (std::system("command -v setpriv >/dev/null 2>&1") != 0)
-      GTEST_SKIP() << "running as root without setpriv: permission bits cannot stop the writes";
-    sem_privilegio = "setpriv --bounding-set=-dac_override,-dac_read_search ";
-  }
   const auto somente_leitura = [](const fs::path& p) {
     fs::permissions(p, fs::perms::owner_read | (fs::is_directory(p) ? fs::perms::owner_exec : fs::perms::none));
   };
+  fs::create_directory(pasta_ / "sonda");
+  somente_leitura(pasta_ / "sonda");
+  // Whether a program started after `antes` is refused a new file there
+  // (each probe asks for a file of a new name).
+  const auto barrado = [this](const std::string& antes) {
+    const std::string cmd =
+        "cd '" + pasta_.string() + "' && " + antes + " sh -c '! mktemp -p sonda >/dev/null 2>&1'";
+    return std::system(cmd.c_str()) == 0;
+  };
+  std::string sem_privilegio;
+  if (!barrado(sem_privilegio)) {
+    sem_privilegio = "setpriv --bounding-set=-dac_override,-dac_read_search ";
+    if (!barrado(sem_privilegio))
+      GTEST_SKIP() << "permission bits do not stop this user, and setpriv cannot drop the capabilities that pass them";
+  }
   const ListagemQueFalha casos[] = {
       {"a read-only folder", "somente_leitura/saida", "somente_leitura/saida.txt",
        [&](const fs::path& pasta) { somente_leitura(pasta / "somente_leitura"); }, "",
