@@ -90,8 +90,20 @@ class PontaAPonta : public testing::Test {
   fs::path pasta_;
 };
 
+// The first record where two listings part, for the failure message.
+std::string primeira_diferenca(const std::string& obtida, const std::string& esperada) {
+  std::size_t k = 0;
+  while (k < obtida.size() && k < esperada.size() && obtida[k] == esperada[k]) ++k;
+  const auto inicio = obtida.rfind('\n', k == 0 ? 0 : k - 1);
+  const std::size_t de = inicio == std::string::npos ? 0 : inicio + 1;
+  const auto registro = [de](const std::string& t) { return t.substr(de, t.find('\n', de) - de); };
+  return "byte " + std::to_string(k) + ": got \"" + registro(obtida) + "\", expected \"" + registro(esperada) + "\"";
+}
+
 // Problems 1, 2 and 3; each table switch at 0, 1 and 2; itmax = 0 and more;
-// three meshes (kinds 1, 2 and 3). Every value line carries a description.
+// three meshes (kinds 1, 2 and 3), read from files with CR LF line ends. Two
+// corner centroids of malha_l and malha_minima have 17 digits ending in 5
+// while the binary value lies below it: the listing shows them rounded up.
 TEST_F(PontaAPonta, ListagemCompletaByteAByte) {
   const struct {
     const char* malha;
@@ -129,7 +141,8 @@ TEST_F(PontaAPonta, ListagemCompletaByteAByte) {
     EXPECT_EQ(r.saida, "");  // a normal run writes nothing to the console
     const std::string esperada = ler(fixtures / c.esperada);
     ASSERT_FALSE(esperada.empty());
-    EXPECT_TRUE(ler(pasta_ / c.listagem) == esperada) << "the listing differs from " << c.esperada;
+    const std::string listagem = ler(pasta_ / c.listagem);
+    EXPECT_TRUE(listagem == esperada) << primeira_diferenca(listagem, esperada);
     EXPECT_EQ(comandos(), "/c|notepad dados_poisson.txt|/c|notepad " + std::string(c.listagem) + "|");
     // The listing was complete and closed when the editor was launched.
     EXPECT_TRUE(ler(pasta_ / "aberto_no_editor") == esperada);
