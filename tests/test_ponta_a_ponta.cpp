@@ -150,6 +150,25 @@ TEST_F(PontaAPonta, ListagemCompletaByteAByte) {
   }
 }
 
+// A real volume whose four vertices share one y coordinate has a zero
+// Jacobian: the metrics divide by it, the run ends with the divide-by-zero
+// report, and no listing is written over the earlier one.
+TEST_F(PontaAPonta, VolumeDegeneradoTerminaSemListagem) {
+  copiar_malha("malha_minima");
+  // Header, spacings, then the six vertices: every one moved to y = 0.5.
+  escrever(pasta_ / "malha_minima.txt",
+           "2 1 3 2 3\r\n1.0 0.5\r\n0.0 0.5\r\n0.0 0.5\r\n1.0 0.5\r\n0.5 0.5\r\n0.5 0.5\r\n1.0 0.5\r\n");
+  escrever(pasta_ / "dados_poisson.txt", "malha_minima\nsaida\n1\n1\n1\n0\n0\n");
+  escrever(pasta_ / "saida.txt", "listagem anterior\r\n");
+
+  const Execucao r = executar();
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.erro, "\r\nrun-time error M6103: MATH\r\n- floating-point error: divide by zero\r\n");
+  EXPECT_EQ(comandos(), "/c|notepad dados_poisson.txt|");
+  EXPECT_EQ(ler(pasta_ / "saida.txt"), "listagem anterior\r\n");
+  EXPECT_THAT(temporarios(), testing::IsEmpty());
+}
+
 // A listing that cannot be written ends the run with its report and status
 // 1, launches no editor on it and leaves the earlier listing as it was.
 struct ListagemQueFalha {
