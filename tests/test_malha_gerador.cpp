@@ -450,6 +450,83 @@ TEST_F(Arquivos, PastaInexistente) {
   }
 }
 
+std::string conteudo(const fs::path& nome) {
+  std::ifstream f(nome, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+const fs::path exemplo = fs::path(CALOR2D_FIXTURES) / ".." / ".." / "examples";
+
+// The example's mesh files are what calor2d-malha writes today.
+TEST_F(Arquivos, ExemploFeitoPeloGerador) {
+  std::string erro;
+  ASSERT_EQ(calor2d_malha("--n1 24 --n2 8 --tipo 2 --saida malha", erro), 0) << erro;
+  for (const char* nome : {"malha.txt", "malha_vert_fict.txt", "malha_cent_fict.txt"})
+    EXPECT_EQ(conteudo(nome), conteudo(exemplo / nome)) << nome;
+}
+
+// calor2d runs the example to its end, and the example's sweeps are enough:
+// four times as many leave the listing as it is, but for the line of itmax.
+TEST_F(Arquivos, ExemploConvergido) {
+  for (const auto& f : fs::directory_iterator(exemplo)) fs::copy(f.path(), f.path().filename());
+  auto rodar = [] {
+    EXPECT_EQ(std::system("COMSPEC=true '" CALOR2D_PROGRAMA "' 2>erro.out"), 0) << conteudo("erro.out");
+    std::vector<std::string> linhas;
+    std::istringstream s(conteudo("resultados.txt"));
+    for (std::string l; std::getline(s, l);) linhas.push_back(l);
+    return linhas;
+  };
+  const auto dados = conteudo("dados_poisson.txt");
+  const auto uma = rodar();
+  ASSERT_GT(uma.size(), 2u);
+  EXPECT_NE(uma[uma.size() - 1].find("2.701898230462340E-01"), std::string::npos) << uma.back();  // Tm_an
+  const double Tm_num = std::stod(uma[uma.size() - 2]);
+  EXPECT_NEAR(Tm_num, 0.2701898230462340, 0.005);
+  const auto itmax = dados.find("\n10 ");
+  ASSERT_NE(itmax, std::string::npos);
+  std::ofstream("dados_poisson.txt", std::ios::binary) << dados.substr(0, itmax) + "\n40 " + dados.substr(itmax + 4);
+  const auto quatro = rodar();
+  ASSERT_EQ(quatro.size(), uma.size());
+  int diferentes = 0;
+  for (std::size_t k = 0; k < uma.size(); ++k)
+    if (uma[k] != quatro[k]) {
+      ++diferentes;
+      EXPECT_NE(uma[k].find("= itmax"), std::string::npos) << uma[k] << " | " << quatro[k];
+    }
+  EXPECT_EQ(diferentes, 1);
+}
+
+// The COMSPEC stand-in opens the named file in $VISUAL, else $EDITOR (with
+// its options), and does nothing without either.
+TEST_F(Arquivos, InterpretadorDeComandos) {
+  const std::string shim = (fs::path(CALOR2D_FIXTURES) / ".." / ".." / "tools" / "comspec.sh").string();
+  std::ofstream("editor.sh") << "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done >>editado.out\n";
+  fs::permissions("editor.sh", fs::perms::owner_all);
+  struct Caso {
+    const char* ambiente;
+    const char* comando;
+    int estado;
+    const char* editado;
+  };
+  const Caso casos[] = {
+      {"VISUAL=./editor.sh EDITOR=false", "notepad dados_poisson.txt", 0, "[dados_poisson.txt]\n"},
+      {"VISUAL= EDITOR='./editor.sh -w'", "notepad dados_poisson.txt", 0, "[-w]\n[dados_poisson.txt]\n"},
+      // A listing name with a blank inside stays one argument.
+      {"VISUAL=./editor.sh", "notepad meus resultados.txt", 0, "[meus resultados.txt]\n"},
+      {"VISUAL= EDITOR=", "notepad resultados.txt", 0, ""},
+      {"VISUAL=./editor.sh", "dir", 1, ""},
+  };
+  for (const Caso& c : casos) {
+    fs::remove("editado.out");
+    const std::string cmd = std::string("env ") + c.ambiente + " '" + shim + "' /c '" + c.comando + "' 2>/dev/null";
+    const int r = std::system(cmd.c_str());
+    EXPECT_EQ(WIFEXITED(r) ? WEXITSTATUS(r) : -1, c.estado) << c.ambiente << " " << c.comando;
+    EXPECT_EQ(conteudo("editado.out"), c.editado) << c.ambiente << " " << c.comando;
+  }
+}
+
 // calor2d on the generated grids, solved until more sweeps change nothing:
 // the area-weighted mean of |T - Ta| over the real volumes.
 double erro_medio(int problema, int tipo, int N1, int N2) {
