@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
+
 #include "coeficientes/coeficientes.hpp"
 #include "dados/dados.hpp"
 #include "gerador.hpp"
@@ -58,6 +60,13 @@ Ponto centroide(const Malha& m, int i, int j) {
 }
 
 std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+
+std::string conteudo(const fs::path& nome) {
+  std::ifstream f(nome, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
 
 TEST(Gerador, ContagensENumeracao) {
   for (int tipo : {1, 2})
@@ -256,6 +265,8 @@ TEST(Gerador, OpcoesRecusadas) {
       {"N2 0", [](Opcoes& o) { o.N2 = 0; }, "N2 = 0: expected 1 or more"},
       // 4*(N1+2)*(N2+2) past the 4-byte range: the vertex table would overflow.
       {"too large", [](Opcoes& o) { o.N1 = 46340; o.N2 = 46340; }, "fit a 4-byte integer"},
+      // The largest counts: the size check itself must not overflow.
+      {"largest", [](Opcoes& o) { o.N1 = 2147483646; o.N2 = 2147483647; }, "fit a 4-byte integer"},
       {"type 3", [](Opcoes& o) { o.tipo = 3; }, "type = 3: expected 1"},
       {"dksi 0", [](Opcoes& o) { o.dksi = 0.0; }, "dksi = 0: expected a finite spacing"},
       {"deta negative", [](Opcoes& o) { o.deta = -1.0; }, "deta = -1: expected a finite spacing"},
@@ -332,10 +343,7 @@ class Arquivos : public ::testing::Test {
   // wrote on standard error in `erro`.
   static int calor2d_malha(const std::string& argumentos, std::string& erro) {
     const int r = std::system(("'" CALOR2D_MALHA "' " + argumentos + " >saida.out 2>erro.out").c_str());
-    std::ifstream f("erro.out");
-    std::stringstream s;
-    s << f.rdbuf();
-    erro = s.str();
+    erro = conteudo("erro.out");
     return WIFEXITED(r) ? WEXITSTATUS(r) : -1;
   }
 
@@ -392,6 +400,7 @@ TEST_F(Arquivos, ProgramaRecusaOpcoes) {
       {"--max-iteracoes 0", "iteration limit = 0"},
       {"--n1 doze", "--n1"},          // not a number
       {"--n1 12.5", "--n1"},          // not an integer
+      {"--n1 4294967296", "--n1"},    // beyond a 4-byte integer
       {"--n2", "--n2"},               // no value
       {"--malha 3", "--malha"},       // no such option
       {"grade", "grade"},             // a stray argument
@@ -412,12 +421,10 @@ TEST_F(Arquivos, ProgramaRecusaOpcoes) {
 TEST_F(Arquivos, ProgramaAjuda) {
   std::string erro;
   ASSERT_EQ(calor2d_malha("--help", erro), 0);
-  std::ifstream f("saida.out");
-  std::stringstream s;
-  s << f.rdbuf();
+  const std::string ajuda = conteudo("saida.out");
   for (const char* opcao : {"--n1", "--n2", "--tipo", "--dksi", "--deta", "--tolerancia", "--max-iteracoes", "--saida",
                             "Example:"})
-    EXPECT_NE(s.str().find(opcao), std::string::npos) << opcao;
+    EXPECT_NE(ajuda.find(opcao), std::string::npos) << opcao;
 }
 
 // A folded grid is never written: the earlier files stay as they were.
@@ -435,10 +442,7 @@ TEST_F(Arquivos, MalhaDobradaNaoEGravada) {
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find("is folded"), std::string::npos) << e.what();
   }
-  std::ifstream f("malha.txt");
-  std::stringstream s;
-  s << f.rdbuf();
-  EXPECT_EQ(s.str(), antes);
+  EXPECT_EQ(conteudo("malha.txt"), antes);
 }
 
 TEST_F(Arquivos, PastaInexistente) {
@@ -448,13 +452,6 @@ TEST_F(Arquivos, PastaInexistente) {
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find("cannot write nao/existe/malha.txt"), std::string::npos) << e.what();
   }
-}
-
-std::string conteudo(const fs::path& nome) {
-  std::ifstream f(nome, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
 }
 
 const fs::path exemplo = fs::path(CALOR2D_FIXTURES) / ".." / ".." / "examples";

@@ -28,7 +28,7 @@ void conferir(const Opcoes& o) {
             ": expected an even number of faces along the south line, 2 or more, so that both corners of the L "
             "are vertices");
   if (o.N2 < 1) recusar("N2 = " + std::to_string(o.N2) + ": expected 1 or more faces along the west line");
-  if (4LL * (o.N1 + 2LL) * (o.N2 + 2LL) > maior_contagem)
+  if ((o.N1 + 2LL) * (o.N2 + 2LL) > maior_contagem / 4)
     recusar("N1 = " + std::to_string(o.N1) + ", N2 = " + std::to_string(o.N2) +
             ": expected a grid whose 4*(N1+2)*(N2+2) entries of the vertex table fit a 4-byte integer");
   if (o.tipo != 1 && o.tipo != 2)
@@ -130,14 +130,13 @@ double varredura_eliptica(Malha& m) {
 
 void eliptica(Malha& m, const Opcoes& o) {
   m.convergiu = false;
-  for (m.iteracoes = 1; m.iteracoes <= o.max_iteracoes; ++m.iteracoes) {
+  // The count stops at the limit itself, so a limit of INT_MAX cannot
+  // overflow it.
+  for (m.iteracoes = 0; m.iteracoes < o.max_iteracoes && !m.convergiu;) {
+    ++m.iteracoes;
     m.ultima_variacao = varredura_eliptica(m);
-    if (m.ultima_variacao <= o.tolerancia) {
-      m.convergiu = true;
-      return;
-    }
+    m.convergiu = m.ultima_variacao <= o.tolerancia;
   }
-  m.iteracoes = o.max_iteracoes;
 }
 
 std::array<Ponto, 4> cantos(const Malha& m, int P) {

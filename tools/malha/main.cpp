@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <string>
 
 #include "gerador.hpp"
@@ -14,6 +15,13 @@ namespace {
 int falhar(const std::string& mensagem) {
   std::fprintf(stderr, "calor2d-malha: %s\n", mensagem.c_str());
   return 1;
+}
+
+// A real in a few digits, for messages.
+std::string curto(double v) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%.3g", v);
+  return b;
 }
 
 }  // namespace
@@ -62,19 +70,18 @@ int main(int argc, char** argv) {
 
   try {
     const calor2d::malha::Malha m = calor2d::malha::gerar_malha(o);
-    if (!m.convergiu) {
-      char b[200];
-      std::snprintf(b, sizeof b,
-                    "the elliptic iteration stopped without converging after %d sweeps (last move %.3g, "
-                    "tolerance %.3g): no file written; raise --max-iteracoes or --tolerancia",
-                    m.iteracoes, m.ultima_variacao, o.tolerancia);
-      return falhar(b);
-    }
+    if (!m.convergiu)
+      return falhar("the elliptic iteration stopped without converging after " + std::to_string(m.iteracoes) +
+                    " sweeps (last move " + curto(m.ultima_variacao) + ", tolerance " + curto(o.tolerancia) +
+                    "): no file written; raise --max-iteracoes or --tolerancia");
     calor2d::malha::gravar_malha(m, base);
     std::printf("%s.txt, %s_vert_fict.txt, %s_cent_fict.txt: %d x %d volumes, type %d", base.c_str(), base.c_str(),
                 base.c_str(), m.N1, m.N2, m.tipo);
     if (m.tipo == 2) std::printf(", %d sweeps", m.iteracoes);
     std::printf("\n");
+  } catch (const std::bad_alloc&) {
+    return falhar("not enough memory for a grid of " + std::to_string(o.N1) + " x " + std::to_string(o.N2) +
+                  " volumes");
   } catch (const std::exception& e) {
     return falhar(e.what());
   }
