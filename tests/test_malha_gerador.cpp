@@ -533,6 +533,9 @@ double erro_medio(int problema, int tipo, int N1, int N2) {
   carregar_malha(gerar(N1, N2, tipo), e);
   alocar_campos(e);
   metricas(e);
+  // calor2d's own metrics see every cell counter-clockwise.
+  for (int j = 2; j <= e.N2f - 1; ++j)
+    for (int i = 2; i <= e.N1f - 1; ++i) EXPECT_GT(e.Jp[i + (j - 1) * e.N1f], 0.0) << "volume (" << i << ", " << j << ")";
   zerar_sistema(e);
   montar_sistema(e);
   auto medio = [&e] {
