@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
-# Builds calor2d and runs it on a scratch copy of the example in examples/.
+# Builds calor2d and its tools, then runs calor2d on a scratch copy of the
+# example in examples/ and shows the end of its listing.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/preparar.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build --target calor2d
+cmake --build build
 pasta=$(mktemp -d "${TMPDIR:-/tmp}/calor2d-exemplo.XXXXXX")
 cp -r examples/. "$pasta"/
 echo "running calor2d in $pasta"
-(cd "$pasta" && "$OLDPWD"/build/calor2d)
-listagem=$(ls -t "$pasta"/*.txt | head -1)
+# calor2d hands its files to the editor through COMSPEC; here the hand-off
+# does nothing, so the example runs through without anyone at the keyboard
+# (tools/comspec.sh opens them in $VISUAL or $EDITOR instead).
+(cd "$pasta" && COMSPEC="$(command -v true)" "$OLDPWD"/build/calor2d)
+# The listing's base name is the first word of the run data file's line 2.
+listagem="$pasta/$(sed -n '2{s/^[[:space:]]*//;s/[[:space:]].*//;p;}' "$pasta"/dados_poisson.txt).txt"
 echo "listing: $listagem"
-tail -n 3 "$listagem"
+tail -n 2 "$listagem" | iconv -f WINDOWS-1252 -t UTF-8

@@ -1,0 +1,259 @@
+// The built program run as a user runs it, each test in a scratch folder of
+// its own: a run data file, the three mesh files of a small L-shaped mesh,
+// the whole results listing compared byte for byte with a listing checked by
+// hand, the two editor hand-offs, and listings that cannot be written.
+//
+// COMSPEC names a small script in place of the command interpreter: it
+// records the arguments it is given and copies the file the editor would
+// open, so the tests see the command texts and what the editor would show.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path fixtures = fs::path(CALOR2D_FIXTURES) / "ponta_a_ponta";
+
+std::string ler(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+void escrever(const fs::path& p, const std::string& t) { std::ofstream(p, std::ios::binary) << t; }
+
+struct Execucao {
+  int status;
+  std::string erro;   // standard error stream
+  std::string saida;  // standard output stream
+};
+
+class PontaAPonta : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string modelo = (fs::temp_directory_path() / "calor2d-ponta.XXXXXX").string();
+    ASSERT_NE(::mkdtemp(modelo.data()), nullptr);
+    pasta_ = modelo;
+    // $2 is "notepad <file>": the file is copied as the editor would find it.
+    escrever(pasta_ / "editor.sh",
+             "#!/bin/sh\n"
+             "printf '%s|' \"$@\" >> comandos\n"
+             "cat -- \"${2#notepad }\" > aberto_no_editor\n");
+    fs::permissions(pasta_ / "editor.sh", fs::perms::owner_all);
+  }
+
+  void TearDown() override {
+    // Folders a test made read-only must be writable again to be removed.
+    for (const auto& f : fs::recursive_directory_iterator(pasta_))
+      if (f.is_directory() && !f.is_symlink()) fs::permissions(f.path(), fs::perms::owner_all, fs::perm_options::add);
+    fs::remove_all(pasta_);
+  }
+
+  void copiar_malha(const std::string& base) {
+    for (const char* sufixo : {".txt", "_vert_fict.txt", "_cent_fict.txt"})
+      fs::copy_file(fixtures / (base + sufixo), pasta_ / (base + sufixo), fs::copy_options::overwrite_existing);
+  }
+
+  // Runs calor2d in the scratch folder, `antes` being shell words put in
+  // front of the program (limits, a privilege drop).
+  Execucao executar(const std::string& antes = "") {
+    const std::string cmd = "cd '" + pasta_.string() + "' && export COMSPEC='" + (pasta_ / "editor.sh").string() +
+                            "' && " + antes + " '" CALOR2D_PROGRAMA "' 2>erro.out >saida.out";
+    const int s = std::system(cmd.c_str());
+    return {WIFEXITED(s) ? WEXITSTATUS(s) : -1, ler(pasta_ / "erro.out"), ler(pasta_ / "saida.out")};
+  }
+
+  std::string comandos() const { return ler(pasta_ / "comandos"); }
+
+  // Temporary files a replacement of the listing might have left behind.
+  std::vector<std::string> temporarios() const {
+    std::vector<std::string> achados;
+    for (const auto& f : fs::recursive_directory_iterator(pasta_))
+      if (f.path().filename().string().starts_with(".calor2d-")) achados.push_back(f.path().string());
+    return achados;
+  }
+
+  fs::path pasta_;
+};
+
+// The first record where two listings part, for the failure message.
+std::string primeira_diferenca(const std::string& obtida, const std::string& esperada) {
+  std::size_t k = 0;
+  while (k < obtida.size() && k < esperada.size() && obtida[k] == esperada[k]) ++k;
+  const auto inicio = obtida.rfind('\n', k == 0 ? 0 : k - 1);
+  const std::size_t de = inicio == std::string::npos ? 0 : inicio + 1;
+  const auto registro = [de](const std::string& t) { return t.substr(de, t.find('\n', de) - de); };
+  return "byte " + std::to_string(k) + ": got \"" + registro(obtida) + "\", expected \"" + registro(esperada) + "\"";
+}
+
+// Problems 1, 2 and 3; each table switch at 0, 1 and 2; itmax = 0 and more;
+// three meshes (kinds 1, 2 and 3), read from files with CR LF line ends. Two
+// corner centroids of malha_l and malha_minima have 17 digits ending in 5
+// while the binary value lies below it: the listing shows them rounded up.
+TEST_F(PontaAPonta, ListagemCompletaByteAByte) {
+  const struct {
+    const char* malha;
+    const char* dados;
+    const char* listagem;  // name the run gives the listing
+    const char* esperada;  // the checked listing in the fixtures
+  } casos[] = {
+      // Both tables; the quoted mesh name loses its blanks in the listing.
+      {"malha_l",
+       "'  malha_l  '  malha em L, segmentos de reta\n"
+       "saida_p1 nome da listagem\n1 Laplace linear\n10 itsolver\n50 itmax\n1 metricas\n1 coeficientes\n",
+       "saida_p1.txt", "listagem_p1_tabelas.txt"},
+      {"malha_eliptica",
+       "malha_eliptica\nresultado\n2 Poisson senoidal\n5\n20\n0 sem metricas\n0 sem coeficientes\n",
+       "resultado.txt", "listagem_p2_sem_tabelas.txt"},
+      // Problem 3, mesh kind 3, switches 2: groups 2, 3, 5 and 6 left out.
+      {"malha_minima", "malha_minima\nsaida_p3\n3\n1\n3\n2\n2\n", "saida_p3.txt", "listagem_p3_chaves2.txt"},
+      // No solver call: T is 0 on every real volume and Ta on the ring. The
+      // listing name keeps the blank inside it.
+      {"malha_minima", "malha_minima\n'  lista minima '\n1\n4\n0\n1\n0\n", "lista minima.txt",
+       "listagem_p1_itmax0.txt"},
+      {"malha_l", "malha_l\nsaida_p2\n2\n7\n0\n0\n1\n", "saida_p2.txt", "listagem_p2_itmax0_coeficientes.txt"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.esperada);
+    copiar_malha(c.malha);
+    escrever(pasta_ / "dados_poisson.txt", c.dados);
+    // An earlier, longer listing of the same name leaves nothing behind.
+    escrever(pasta_ / c.listagem, std::string(100000, 'x'));
+    fs::remove(pasta_ / "comandos");
+
+    const Execucao r = executar();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.erro, "");
+    EXPECT_EQ(r.saida, "");  // a normal run writes nothing to the console
+    const std::string esperada = ler(fixtures / c.esperada);
+    ASSERT_FALSE(esperada.empty());
+    const std::string listagem = ler(pasta_ / c.listagem);
+    EXPECT_TRUE(listagem == esperada) << primeira_diferenca(listagem, esperada);
+    EXPECT_EQ(comandos(), "/c|notepad dados_poisson.txt|/c|notepad " + std::string(c.listagem) + "|");
+    // The listing was complete and closed when the editor was launched.
+    EXPECT_TRUE(ler(pasta_ / "aberto_no_editor") == esperada);
+    EXPECT_THAT(temporarios(), testing::IsEmpty());
+  }
+}
+
+// A real volume whose four vertices share one y coordinate has a zero
+// Jacobian: the metrics divide by it, the run ends with the divide-by-zero
+// report, and no listing is written over the earlier one.
+TEST_F(PontaAPonta, VolumeDegeneradoTerminaSemListagem) {
+  copiar_malha("malha_minima");
+  // Header, spacings, then the six vertices: every one moved to y = 0.5.
+  escrever(pasta_ / "malha_minima.txt",
+           "2 1 3 2 3\r\n1.0 0.5\r\n0.0 0.5\r\n0.0 0.5\r\n1.0 0.5\r\n0.5 0.5\r\n0.5 0.5\r\n1.0 0.5\r\n");
+  escrever(pasta_ / "dados_poisson.txt", "malha_minima\nsaida\n1\n1\n1\n0\n0\n");
+  escrever(pasta_ / "saida.txt", "listagem anterior\r\n");
+
+  const Execucao r = executar();
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.erro, "\r\nrun-time error M6103: MATH\r\n- floating-point error: divide by zero\r\n");
+  EXPECT_EQ(comandos(), "/c|notepad dados_poisson.txt|");
+  EXPECT_EQ(ler(pasta_ / "saida.txt"), "listagem anterior\r\n");
+  EXPECT_THAT(temporarios(), testing::IsEmpty());
+}
+
+// A listing that cannot be written ends the run with its report and status
+// 1, launches no editor on it and leaves the earlier listing as it was.
+struct ListagemQueFalha {
+  const char* caso;
+  const char* nome_saida;
+  const char* anterior;  // earlier listing, by its path in the folder; "" for none
+  std::function<void(const fs::path& pasta)> preparar;  // after the earlier listing is written
+  const char* antes;     // shell words in front of the program
+  const char* relatorio;
+};
+
+class ListagemNaoGravada : public PontaAPonta {
+ protected:
+  void conferir(const ListagemQueFalha& c, const std::string& sem_privilegio = "") {
+    SCOPED_TRACE(c.caso);
+    copiar_malha("malha_l");
+    // Quoted, since an unquoted name ends at its first slash.
+    escrever(pasta_ / "dados_poisson.txt", std::string("malha_l\n'") + c.nome_saida + "'\n1\n2\n3\n1\n1\n");
+    const std::string anterior = "listagem anterior\r\n";
+    if (*c.anterior != '\0') escrever(pasta_ / c.anterior, anterior);
+    c.preparar(pasta_);
+    fs::remove(pasta_ / "comandos");
+
+    const Execucao r = executar(sem_privilegio + c.antes);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.erro, c.relatorio);
+    EXPECT_EQ(comandos(), "/c|notepad dados_poisson.txt|");
+    if (*c.anterior != '\0') {
+      EXPECT_EQ(ler(pasta_ / c.anterior), anterior);
+    }
+    EXPECT_THAT(temporarios(), testing::IsEmpty());
+  }
+};
+
+TEST_F(ListagemNaoGravada, PastaInexistenteOuEscritaInterrompida) {
+  const ListagemQueFalha casos[] = {
+      {"a folder that does not exist", "nao_existe/saida", "", [](const fs::path&) {}, "",
+       "\r\nrun-time error F6400: OPEN(nao_existe/saida.txt)\r\n"
+       "- the results listing cannot be opened for writing: No such file or directory\r\n"},
+      // The file size limit (in 512-byte blocks) stops the write half-way;
+      // with SIGXFSZ ignored the write fails instead of killing the run.
+      {"a write that fails half-way", "saida", "saida.txt", [](const fs::path&) {},
+       "trap '' XFSZ && ulimit -f 4 &&",
+       "\r\nrun-time error F6510: WRITE(saida.txt)\r\n"
+       "- the results listing cannot be written and put in place: File too large; "
+       "an earlier listing of this name is kept as it was\r\n"},
+  };
+  for (const auto& c : casos) conferir(c);
+  EXPECT_FALSE(fs::exists(pasta_ / "nao_existe"));
+}
+
+// Permission bits do not stop root: the runs then go without the
+// capabilities that pass them, and where those cannot be dropped the test is
+// skipped.
+TEST_F(ListagemNaoGravada, PastaOuListagemSomenteLeitura) {
+  const auto somente_leitura = [](const fs::path& p) {
+    fs::permissions(p, fs::perms::owner_read | (fs::is_directory(p) ? fs::perms::owner_exec : fs::perms::none));
+  };
+  fs::create_directory(pasta_ / "sonda");
+  somente_leitura(pasta_ / "sonda");
+  // Whether a program started after `antes` is refused a new file there
+  // (each probe asks for a file of a new name).
+  const auto barrado = [this](const std::string& antes) {
+    const std::string cmd =
+        "cd '" + pasta_.string() + "' && " + antes + " sh -c '! mktemp -p sonda >/dev/null 2>&1'";
+    return std::system(cmd.c_str()) == 0;
+  };
+  std::string sem_privilegio;
+  if (!barrado(sem_privilegio)) {
+    sem_privilegio = "setpriv --bounding-set=-dac_override,-dac_read_search ";
+    if (!barrado(sem_privilegio))
+      GTEST_SKIP() << "permission bits do not stop this user, and setpriv cannot drop the capabilities that pass them";
+  }
+  const ListagemQueFalha casos[] = {
+      {"a read-only folder", "somente_leitura/saida", "somente_leitura/saida.txt",
+       [&](const fs::path& pasta) { somente_leitura(pasta / "somente_leitura"); }, "",
+       "\r\nrun-time error F6400: OPEN(somente_leitura/saida.txt)\r\n"
+       "- the results listing cannot be opened for writing: Permission denied\r\n"},
+      {"a read-only listing", "protegida", "protegida.txt",
+       [&](const fs::path& pasta) { somente_leitura(pasta / "protegida.txt"); }, "",
+       "\r\nrun-time error F6400: OPEN(protegida.txt)\r\n"
+       "- the results listing cannot be opened for writing: Permission denied\r\n"},
+  };
+  fs::create_directory(pasta_ / "somente_leitura");
+  for (const auto& c : casos) conferir(c, sem_privilegio);
+}
+
+}  // namespace

@@ -1,0 +1,254 @@
+#include "gerador.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+namespace calor2d::malha {
+
+namespace {
+
+std::string texto_real(double v) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%g", v);
+  return b;
+}
+
+// Every count the grid and the program derive from N1 and N2 (4*Ntf
+// entries of the vertex table above all) must fit a 4-byte integer.
+constexpr long long maior_contagem = std::numeric_limits<int>::max();
+
+void conferir(const Opcoes& o) {
+  auto recusar = [](const std::string& m) { throw std::invalid_argument(m); };
+  if (o.N1 < 2 || o.N1 % 2 != 0)
+    recusar("N1 = " + std::to_string(o.N1) +
+            ": expected an even number of faces along the south line, 2 or more, so that both corners of the L "
+            "are vertices");
+  if (o.N2 < 1) recusar("N2 = " + std::to_string(o.N2) + ": expected 1 or more faces along the west line");
+  if ((o.N1 + 2LL) * (o.N2 + 2LL) > maior_contagem / 4)
+    recusar("N1 = " + std::to_string(o.N1) + ", N2 = " + std::to_string(o.N2) +
+            ": expected a grid whose 4*(N1+2)*(N2+2) entries of the vertex table fit a 4-byte integer");
+  if (o.tipo != 1 && o.tipo != 2)
+    recusar("type = " + std::to_string(o.tipo) + ": expected 1 (straight segments) or 2 (elliptic)");
+  if (!(o.dksi > 0.0) || !std::isfinite(o.dksi))
+    recusar("dksi = " + texto_real(o.dksi) + ": expected a finite spacing greater than 0");
+  if (!(o.deta > 0.0) || !std::isfinite(o.deta))
+    recusar("deta = " + texto_real(o.deta) + ": expected a finite spacing greater than 0");
+  if (!(o.tolerancia > 0.0) || !std::isfinite(o.tolerancia))
+    recusar("tolerance = " + texto_real(o.tolerancia) + ": expected a finite value greater than 0");
+  if (o.max_iteracoes < 1)
+    recusar("iteration limit = " + std::to_string(o.max_iteracoes) + ": expected 1 or more");
+}
+
+struct Ponto {
+  double x, y;
+};
+
+// Vertex a = 1..N1v of the south line. The first half runs down x = 0 and
+// the second along y = 0; m/n with n = N1/2 is exactly 1 at the corner.
+Ponto sul(int a, int N1) {
+  const int n = N1 / 2, m = a - 1;
+  if (m <= n) return {0.0, static_cast<double>(n - m) / n};
+  return {static_cast<double>(m - n) / n, 0.0};
+}
+
+// Vertex a of the north line: down x = 0.5 from y = 1, then along y = 0.5;
+// m/N1 is exactly 0.5 at the corner.
+Ponto norte(int a, int N1) {
+  const int n = N1 / 2, m = a - 1;
+  if (m <= n) return {0.5, 1.0 - static_cast<double>(m) / N1};
+  return {0.5 + static_cast<double>(m - n) / N1, 0.5};
+}
+
+// Vertex b = 1..N2v of the west line (y = 1) and of the east line (x = 1).
+Ponto oeste(int b, int N2) { return {static_cast<double>(b - 1) / (2 * N2), 1.0}; }
+Ponto leste(int b, int N2) { return {1.0, static_cast<double>(b - 1) / (2 * N2)}; }
+
+double& x_de(Malha& m, int a, int b) { return m.x[numero_vertice(m, a, b) - 1]; }
+double& y_de(Malha& m, int a, int b) { return m.y[numero_vertice(m, a, b) - 1]; }
+
+void colocar(Malha& m, int a, int b, Ponto p) {
+  x_de(m, a, b) = p.x;
+  y_de(m, a, b) = p.y;
+}
+
+// Boundary vertices, then every column a as the straight segment from its
+// south vertex to its north vertex, cut into N2 equal parts. The end
+// columns are the west and east lines themselves, set exactly.
+void segmentos(Malha& m) {
+  for (int a = 1; a <= m.N1v; ++a) {
+    const Ponto s = sul(a, m.N1), n = norte(a, m.N1);
+    for (int b = 1; b <= m.N2v; ++b) {
+      const double t = static_cast<double>(b - 1) / m.N2;
+      colocar(m, a, b, {s.x + t * (n.x - s.x), s.y + t * (n.y - s.y)});
+    }
+    colocar(m, a, 1, s);
+    colocar(m, a, m.N2v, n);
+  }
+  for (int b = 1; b <= m.N2v; ++b) {
+    colocar(m, 1, b, oeste(b, m.N2));
+    colocar(m, m.N1v, b, leste(b, m.N2));
+  }
+}
+
+// One Gauss-Seidel sweep of the Winslow equations over the interior
+// vertices, central differences on unit spacing (the equations are
+// homogeneous in the spacings, so dksi and deta do not change the grid):
+//   x(a,b) = (alpha*(x(a+1,b) + x(a-1,b)) + gama*(x(a,b+1) + x(a,b-1))
+//             - 0.5*beta*(x(a+1,b+1) - x(a+1,b-1) - x(a-1,b+1) + x(a-1,b-1)))
+//            / (2*(alpha + gama))
+// Returns the largest move of a coordinate.
+double varredura_eliptica(Malha& m) {
+  double maior = 0.0;
+  for (int b = 2; b <= m.N2v - 1; ++b) {
+    for (int a = 2; a <= m.N1v - 1; ++a) {
+      const double x_ksi = 0.5 * (x_de(m, a + 1, b) - x_de(m, a - 1, b));
+      const double y_ksi = 0.5 * (y_de(m, a + 1, b) - y_de(m, a - 1, b));
+      const double x_eta = 0.5 * (x_de(m, a, b + 1) - x_de(m, a, b - 1));
+      const double y_eta = 0.5 * (y_de(m, a, b + 1) - y_de(m, a, b - 1));
+      const double alpha = x_eta * x_eta + y_eta * y_eta;
+      const double beta = x_ksi * x_eta + y_ksi * y_eta;
+      const double gama = x_ksi * x_ksi + y_ksi * y_ksi;
+      const double denominador = 2.0 * (alpha + gama);
+      auto novo = [&](double& (*c)(Malha&, int, int)) {
+        const double cruzado = c(m, a + 1, b + 1) - c(m, a + 1, b - 1) - c(m, a - 1, b + 1) + c(m, a - 1, b - 1);
+        return (alpha * (c(m, a + 1, b) + c(m, a - 1, b)) + gama * (c(m, a, b + 1) + c(m, a, b - 1)) -
+                0.5 * beta * cruzado) /
+               denominador;
+      };
+      const double xn = novo(x_de), yn = novo(y_de);
+      maior = std::max({maior, std::fabs(xn - x_de(m, a, b)), std::fabs(yn - y_de(m, a, b))});
+      x_de(m, a, b) = xn;
+      y_de(m, a, b) = yn;
+    }
+  }
+  return maior;
+}
+
+void eliptica(Malha& m, const Opcoes& o) {
+  m.convergiu = false;
+  // The count stops at the limit itself, so a limit of INT_MAX cannot
+  // overflow it.
+  for (m.iteracoes = 0; m.iteracoes < o.max_iteracoes && !m.convergiu;) {
+    ++m.iteracoes;
+    m.ultima_variacao = varredura_eliptica(m);
+    m.convergiu = m.ultima_variacao <= o.tolerancia;
+  }
+}
+
+std::array<Ponto, 4> cantos(const Malha& m, int P) {
+  const auto& v = m.vert[P - 1];
+  std::array<Ponto, 4> c;
+  for (int k = 0; k < 4; ++k) c[k] = {m.x[v[k] - 1], m.y[v[k] - 1]};
+  return c;
+}
+
+// Area centroid of the quadrilateral, by the shoelace sums:
+//   c = sum over edges of (p_k + p_k+1) * (x_k y_k+1 - x_k+1 y_k) / (3 * twice the area).
+Ponto centroide(const Malha& m, int P) {
+  const auto c = cantos(m, P);
+  double a2 = 0.0, sx = 0.0, sy = 0.0;
+  for (int k = 0; k < 4; ++k) {
+    const Ponto p = c[k], q = c[(k + 1) % 4];
+    const double w = p.x * q.y - q.x * p.y;
+    a2 += w;
+    sx += (p.x + q.x) * w;
+    sy += (p.y + q.y) * w;
+  }
+  return {sx / (3.0 * a2), sy / (3.0 * a2)};
+}
+
+Ponto vertice(const Malha& m, int a, int b) {
+  const int k = numero_vertice(m, a, b) - 1;
+  return {m.x[k], m.y[k]};
+}
+
+Ponto meio(Ponto p, Ponto q) { return {0.5 * (p.x + q.x), 0.5 * (p.y + q.y)}; }
+
+// Real volumes: their vertices and area centroids. Fictitious volumes: the
+// midpoint of the boundary face they lie against; the four corner volumes:
+// the corner of the domain they touch.
+void volumes(Malha& m) {
+  const int N1f = m.N1 + 2, N2f = m.N2 + 2;
+  m.vert.assign(static_cast<std::size_t>(N1f) * N2f, {0, 0, 0, 0});
+  m.xp.assign(m.vert.size(), 0.0);
+  m.yp.assign(m.vert.size(), 0.0);
+  auto centro = [&m](int i, int j, Ponto p) {
+    m.xp[numero_volume(m, i, j) - 1] = p.x;
+    m.yp[numero_volume(m, i, j) - 1] = p.y;
+  };
+  for (int j = 2; j <= N2f - 1; ++j) {
+    for (int i = 2; i <= N1f - 1; ++i) {
+      const int P = numero_volume(m, i, j);
+      m.vert[P - 1] = {numero_vertice(m, i - 1, j - 1), numero_vertice(m, i, j - 1), numero_vertice(m, i, j),
+                       numero_vertice(m, i - 1, j)};
+      centro(i, j, centroide(m, P));
+    }
+  }
+  for (int i = 2; i <= N1f - 1; ++i) {
+    centro(i, 1, meio(vertice(m, i - 1, 1), vertice(m, i, 1)));
+    centro(i, N2f, meio(vertice(m, i - 1, m.N2v), vertice(m, i, m.N2v)));
+  }
+  for (int j = 2; j <= N2f - 1; ++j) {
+    centro(1, j, meio(vertice(m, 1, j - 1), vertice(m, 1, j)));
+    centro(N1f, j, meio(vertice(m, m.N1v, j - 1), vertice(m, m.N1v, j)));
+  }
+  centro(1, 1, vertice(m, 1, 1));
+  centro(N1f, 1, vertice(m, m.N1v, 1));
+  centro(1, N2f, vertice(m, 1, m.N2v));
+  centro(N1f, N2f, vertice(m, m.N1v, m.N2v));
+}
+
+}  // namespace
+
+Malha gerar_malha(const Opcoes& o) {
+  conferir(o);
+  Malha m;
+  m.N1 = o.N1;
+  m.N2 = o.N2;
+  m.N1v = o.N1 + 1;
+  m.N2v = o.N2 + 1;
+  m.tipo = o.tipo;
+  m.deta = o.deta;
+  m.dksi = o.dksi;
+  m.x.assign(static_cast<std::size_t>(m.N1v) * m.N2v, 0.0);
+  m.y.assign(m.x.size(), 0.0);
+  segmentos(m);
+  if (o.tipo == 2) eliptica(m, o);
+  volumes(m);
+  return m;
+}
+
+double area_dupla(const Malha& m, int P) {
+  const auto c = cantos(m, P);
+  double a2 = 0.0;
+  for (int k = 0; k < 4; ++k) a2 += c[k].x * c[(k + 1) % 4].y - c[(k + 1) % 4].x * c[k].y;
+  return a2;
+}
+
+double menor_jacobiano(const Malha& m, int P) {
+  const auto c = cantos(m, P);
+  double menor = std::numeric_limits<double>::infinity();
+  for (int k = 0; k < 4; ++k) {
+    const Ponto p = c[k], seguinte = c[(k + 1) % 4], anterior = c[(k + 3) % 4];
+    const double ux = seguinte.x - p.x, uy = seguinte.y - p.y;
+    const double vx = anterior.x - p.x, vy = anterior.y - p.y;
+    menor = std::min(menor, ux * vy - uy * vx);
+  }
+  return menor;
+}
+
+int primeira_celula_dobrada(const Malha& m) {
+  for (int j = 2; j <= m.N2 + 1; ++j)
+    for (int i = 2; i <= m.N1 + 1; ++i) {
+      const int P = numero_volume(m, i, j);
+      // A NaN coordinate fails the test too.
+      if (!(menor_jacobiano(m, P) > 0.0)) return P;
+    }
+  return 0;
+}
+
+}  // namespace calor2d::malha
