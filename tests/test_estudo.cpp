@@ -161,9 +161,20 @@ void montar(Estado& e, int problema) {
 }
 
 TEST(SolucaoDireta, IgualAVarredurasConvergidas) {
+  // Two test meshes, then the generator's grids of type 1 and 2, whose
+  // cells near the corners of the L are the most skewed.
+  const auto fazer = [](int forma) {
+    if (forma == 0) return teste::malha_torta(8, 4);
+    if (forma == 1) return teste::malha_afim(6, 4);
+    Estado e;
+    e.pi = std::acos(-1.0);
+    produtor_gerador(forma - 1, 1.0, 1.0)({8, 4}, e);
+    alocar_campos(e);
+    return e;
+  };
   for (int problema : {1, 2}) {
-    for (int forma = 0; forma < 2; ++forma) {
-      Estado e = forma == 0 ? teste::malha_torta(8, 4) : teste::malha_afim(6, 4);
+    for (int forma = 0; forma < 4; ++forma) {
+      Estado e = fazer(forma);
       montar(e, problema);
       resolver_direto(e);
       std::vector<double> direto(e.T.dados(), e.T.dados() + e.Ntf);
@@ -395,7 +406,6 @@ TEST(VtsEstudo, LidoPeloLeitorDoParaView) {
   std::filesystem::remove_all(pasta);
 }
 
-#ifdef CALOR2D_ESTUDO
 namespace fs = std::filesystem;
 
 struct Execucao {
@@ -484,7 +494,6 @@ TEST(ProgramaEstudo, SerieCompletaIgualABiblioteca) {
   }
   fs::remove_all(pasta);
 }
-#endif
 
 }  // namespace
 }  // namespace calor2d

@@ -15,10 +15,13 @@ ProdutorDeMalha produtor_gerador(int tipo, double dksi, double deta) {
     o.deta = deta;
     const malha::Malha m = malha::gerar_malha(o);
     malha::carregar_malha(m, e);
+    std::string nota;
     if (!m.convergiu)
-      return "the elliptic grid equations stopped after " + std::to_string(m.iteracoes) +
-             " iterations without reaching their tolerance";
-    return {};
+      nota = "the elliptic grid equations stopped after " + std::to_string(m.iteracoes) +
+             " sweeps without reaching their tolerance. ";
+    if (const int P = malha::primeira_celula_dobrada(m); P != 0)
+      nota += "volume " + std::to_string(P) + " is folded (its Jacobian is not positive everywhere).";
+    return nota;
   };
 }
 

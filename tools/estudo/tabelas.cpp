@@ -107,8 +107,9 @@ Tabela tabela_gci(const std::vector<ResultadoMalha>& r) {
   Tabela t{"Grid convergence index of Tm_num",
            "Celik et al. (2008) on each three successive grids, grid 1 the finest: apparent order p, "
            "extrapolated value Tm_ext, relative errors e_a and e_ext of grid 1 and its GCI (safety factor "
-           "1.25) in per cent, asymptotic ratio GCI_32/(r21^p GCI_21) (near 1 in the asymptotic range); "
-           "Tm_ext_err = |Tm_ext - Tm_an|.",
+           "1.25) in per cent, asymptotic ratio GCI_32/(r21^p GCI_21) (near 1 in the asymptotic range; with "
+           "equal ratios and p from the same three grids it is near 1 by construction when the behaviour is "
+           "monotonic, so compare p from one triple to the next); Tm_ext_err = |Tm_ext - Tm_an|.",
            {"grids", "r21", "r32", "p", "Tm_ext", "e_a_pct", "e_ext_pct", "GCI_fine_pct", "asymptotic_ratio",
             "Tm_ext_err", "behaviour"},
            {nullptr, F3, F3, F3, F10, F3, F3, F3, F3, E, nullptr},
