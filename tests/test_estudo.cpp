@@ -440,6 +440,7 @@ TEST(ProgramaEstudo, OpcoesRecusadasNumaLinha) {
       {"--tipo dois", "--tipo: expected 1 or 2, found \"dois\""},
       {"--malhas 12x4,24x", "--malhas: expected grid sizes N1xN2"},
       {"--malhas 0x4", "--malhas: expected grid sizes N1xN2"},
+      {"--malhas 12x4,25x8", "--malhas: expected an even N1, so that both corners of the L are vertices, found \"25x8\""},
       {"--malhas 12x4,12x4", "--malhas: expected each grid to have more volumes than the one before, found \"12x4,12x4\""},
       {"--malhas 99999999999x4", "--malhas: expected grid sizes N1xN2"},
       {"--deta -1", "--deta: expected a positive finite number, found \"-1\""},

@@ -40,8 +40,9 @@ int recusar(const std::string& motivo) {
 
 std::string achado(const std::string& t) { return "found \"" + t + "\""; }
 
-// "12x4,24x8,...": sizes N1xN2, each side 1..maior_lado, with more volumes
-// from one grid to the next.
+// "12x4,24x8,...": sizes N1xN2, each side 1..maior_lado and N1 even (the
+// generator's grids need it), with more volumes from one grid to the next.
+// All are checked before the first grid is made.
 std::vector<Dimensao> ler_malhas(const std::string& texto) {
   std::vector<Dimensao> malhas;
   std::size_t inicio = 0;
@@ -59,6 +60,9 @@ std::vector<Dimensao> ler_malhas(const std::string& texto) {
     if (N1 < 0 || N2 < 0)
       throw Recusa("bad option - --malhas: expected grid sizes N1xN2 (each side 1 to " +
                    std::to_string(maior_lado) + ") separated by commas, such as 12x4,24x8, " + achado(item));
+    if (N1 % 2 != 0)
+      throw Recusa("bad option - --malhas: expected an even N1, so that both corners of the L are vertices, " +
+                   achado(item));
     if (!malhas.empty() && static_cast<long long>(N1) * N2 <=
                                static_cast<long long>(malhas.back().N1) * malhas.back().N2)
       throw Recusa("bad option - --malhas: expected each grid to have more volumes than the one before, " +

@@ -211,9 +211,10 @@ std::string csv_gci(const std::vector<ResultadoMalha>& r) {
 // Columns of estudo.csv: 5 h, 6 L1, 7 L2, 8 max, 11 Tm_err. The reference
 // lines C*h and C*h^2 pass through the coarsest grid's largest norm.
 std::string roteiro_gnuplot(const Opcoes& o, const std::vector<ResultadoMalha>& r) {
-  double h0 = 1.0, e0 = 1.0;
+  double h0 = 1.0, e0 = 1.0, h_min = 1.0;
   if (!r.empty()) {
     h0 = r.front().h;
+    h_min = r.back().h;
     const double maior = std::max({r.front().erro.L1, r.front().erro.L2, r.front().erro.max});
     if (maior > 0.0) e0 = maior;
   }
@@ -224,6 +225,8 @@ std::string roteiro_gnuplot(const Opcoes& o, const std::vector<ResultadoMalha>& 
   s += "set datafile separator ','\n";
   s += "set logscale xy\n";
   s += "set grid\n";
+  s += "set format xy '10^{%L}'\n";
+  s += "set xrange [" + formatar("%.17g", h_min / 1.5) + ":" + formatar("%.17g", h0 * 1.5) + "]\n";
   s += "set key left top\n";
   s += "set xlabel 'h (square root of the mean cell area)'\n";
   s += "set ylabel 'error'\n";
