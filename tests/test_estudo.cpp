@@ -426,8 +426,8 @@ fs::path pasta_de_teste(const std::string& nome) {
   return p;
 }
 
-Execucao executar_estudo(const fs::path& pasta, const std::string& argumentos) {
-  const std::string cmd = "cd '" + pasta.string() + "' && '" CALOR2D_ESTUDO "' " + argumentos +
+Execucao executar_estudo(const fs::path& pasta, const std::string& argumentos, const std::string& ambiente = "") {
+  const std::string cmd = "cd '" + pasta.string() + "' && " + ambiente + " '" CALOR2D_ESTUDO "' " + argumentos +
                           " >saida.out 2>erro.out";
   const int s = std::system(cmd.c_str());
   return {WIFEXITED(s) ? WEXITSTATUS(s) : -1, conteudo(pasta / "saida.out"), conteudo(pasta / "erro.out")};
@@ -493,6 +493,21 @@ TEST(ProgramaEstudo, SerieCompletaIgualABiblioteca) {
     const std::string png = conteudo(pasta / "resultado" / "estudo.png");
     EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
   }
+  fs::remove_all(pasta);
+}
+
+TEST(ProgramaEstudo, SemGnuplotDizEGuardaDadosERoteiro) {
+  const fs::path pasta = pasta_de_teste("sem-gnuplot");
+  // A PATH where no gnuplot can be found.
+  const Execucao r = executar_estudo(pasta, "--malhas 4x2,8x4 --saida s", "PATH=/nonexistent");
+  EXPECT_EQ(r.estado, 0);
+  EXPECT_EQ(r.erro,
+            "calor2d-estudo: gnuplot not found - the plot was not drawn; the data (estudo.csv) and the script "
+            "(estudo.gp) are in s: run \"gnuplot estudo.gp\" there\n");
+  EXPECT_NE(r.saida.find("## Discretisation error"), std::string::npos);
+  EXPECT_TRUE(fs::exists(pasta / "s" / "estudo.csv"));
+  EXPECT_TRUE(fs::exists(pasta / "s" / "estudo.gp"));
+  EXPECT_FALSE(fs::exists(pasta / "s" / "estudo.png"));
   fs::remove_all(pasta);
 }
 
