@@ -6,14 +6,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <iostream>
 #include <limits>
 #include <stdexcept>
 
 #include "estudo.hpp"
-#include "servicos/falha.hpp"
 #include "servicos/plataforma.hpp"
 
 namespace {
