@@ -30,10 +30,10 @@ inline void preencher(Campo& c, double valor) {
   for (long long P = 1; P <= c.tamanho(); ++P) c[P] = valor;
 }
 
-// The mesh of N1 x N2 real volumes whose vertices the map places; every
-// field array allocated and 0.0, pi set, base name "malha".
-inline Estado malha(int N1, int N2, double dksi, double deta, const Posicao& posicao) {
-  Estado e;
+// What the mesh reader leaves in `e` for the mesh of N1 x N2 real volumes
+// whose vertices the map places: counts, spacings, x, y, vert, xp, yp; also
+// pi and the base name "malha".
+inline void geometria(Estado& e, int N1, int N2, double dksi, double deta, const Posicao& posicao) {
   const std::string_view base = "malha";
   std::copy(base.begin(), base.end(), e.nome_entrada.begin());
   e.pi = std::acos(-1.0);
@@ -78,6 +78,12 @@ inline Estado malha(int N1, int N2, double dksi, double deta, const Posicao& pos
       e.yp[volume(e, i, j)] = p[1];
     }
   }
+}
+
+// The same mesh with every field array allocated and 0.0.
+inline Estado malha(int N1, int N2, double dksi, double deta, const Posicao& posicao) {
+  Estado e;
+  geometria(e, N1, N2, dksi, deta, posicao);
   alocar_campos(e);
   return e;
 }
@@ -96,11 +102,12 @@ inline Estado malha_afim(int N1, int N2) {
 
 // A curved, sheared mesh: every cell a different non-orthogonal
 // quadrilateral, counter-clockwise, with a positive Jacobian.
-inline Estado malha_torta(int N1, int N2) {
-  return malha(N1, N2, 1.0 / N1, 1.0 / N2, [N1, N2](double a, double b) {
+inline Posicao posicao_torta(int N1, int N2) {
+  return [N1, N2](double a, double b) {
     const double s = a / N1, t = b / N2;
     return std::array<double, 2>{s + 0.3 * t + 0.1 * s * t * t, t + 0.2 * s * s - 0.05 * s * t};
-  });
+  };
 }
+inline Estado malha_torta(int N1, int N2) { return malha(N1, N2, 1.0 / N1, 1.0 / N2, posicao_torta(N1, N2)); }
 
 }  // namespace calor2d::teste

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace calor2d {
 
@@ -27,6 +28,16 @@ double real_mais_proximo(const char* texto);
 // handles, waited for without a time limit. Yields the interpreter's exit
 // status, or -1 when it cannot be started. No shell ever sees the text.
 int executar_comando(std::string_view texto);
+
+// Starts the program argumentos[0] (looked up in PATH) with the other
+// arguments, in the folder `pasta`, with the run's standard handles, and
+// waits for it without a time limit. Yields its exit status, or -1 when it
+// cannot be started or does not end by exiting.
+int executar_programa(const std::vector<std::string>& argumentos, const std::string& pasta);
+
+// True when the standard error stream is a terminal, where a line that
+// rewrites itself shows progress; false for a file or a pipe.
+bool erro_padrao_e_terminal();
 
 // Bytes of memory the machine can still give the run without swapping or
 // killing it.

@@ -1,0 +1,515 @@
+// The convergence study's measurements: error norms, observed orders, the
+// three-grid GCI, the direct solution against converged sweeps, and the
+// agreement of its Markdown report with its CSV files.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <unistd.h>
+
+#include "coeficientes/coeficientes.hpp"
+#include "estudo.hpp"
+#include "malha_teste.hpp"
+#include "processamento/processamento.hpp"
+#include "servicos/plataforma.hpp"
+#include "solver/gauss_seidel.hpp"
+
+namespace calor2d {
+namespace {
+
+using namespace estudo;
+
+TEST(NormasEstudo, CamposDeErroConhecido) {
+  // Two cells of areas 1 and 2 (x = 0, 1, 3; y = 0, 1): the L1 and L2 means
+  // are weighted by area, the maximum is not.
+  Estado e = teste::malha(2, 1, 1.0, 1.0, [](double a, double b) {
+    return std::array<double, 2>{a * (a + 1) / 2, b};
+  });
+  metricas(e);
+  Campo a, b;
+  a.alocar(e.Ntf);
+  b.alocar(e.Ntf);
+  teste::preencher(a, 99.0);  // fictitious volumes must not count
+  teste::preencher(b, 0.0);
+  a[teste::volume(e, 2, 2)] = 3.0;
+  a[teste::volume(e, 3, 2)] = -1.0;
+  const Normas n = normas_diferenca(e, a, b);
+  EXPECT_DOUBLE_EQ(n.L1, 5.0 / 3.0);
+  EXPECT_DOUBLE_EQ(n.L2, std::sqrt(11.0 / 3.0));
+  EXPECT_EQ(n.max, 3.0);
+  EXPECT_DOUBLE_EQ(espacamento_medio(e), std::sqrt(1.5));
+}
+
+TEST(NormasEstudo, MalhaTortaPesaPelaAreaGeometrica) {
+  // On a curved grid the weights are the cells' true (shoelace) areas.
+  Estado e = teste::malha_torta(6, 3);
+  metricas(e);
+  Campo a, b;
+  a.alocar(e.Ntf);
+  b.alocar(e.Ntf);
+  double area = 0.0, s1 = 0.0, s2 = 0.0, maior = 0.0;
+  for (int j = 2; j <= e.N2f - 1; ++j) {
+    for (int i = 2; i <= e.N1f - 1; ++i) {
+      const long long P = teste::volume(e, i, j);
+      const double d = std::sin(1.0 * P);
+      a[P] = d;
+      double w = 0.0;
+      for (int k = 1; k <= 4; ++k) {
+        const int v = e.vert(P, k), u = e.vert(P, k % 4 + 1);
+        w += 0.5 * (e.x[v] * e.y[u] - e.x[u] * e.y[v]);
+      }
+      area += w;
+      s1 += w * std::fabs(d);
+      s2 += w * d * d;
+      maior = std::max(maior, std::fabs(d));
+    }
+  }
+  const Normas n = normas_diferenca(e, a, b);
+  EXPECT_NEAR(n.L1, s1 / area, 1e-14);
+  EXPECT_NEAR(n.L2, std::sqrt(s2 / area), 1e-14);
+  EXPECT_EQ(n.max, maior);
+}
+
+TEST(OrdemEstudo, SequenciaSinteticaDeSegundaOrdem) {
+  // e = C*h^2 on grids refined by 2, by 1.5 and by an irregular ratio.
+  const double C = 0.37;
+  for (const auto& [hg, hf] : {std::pair{0.1, 0.05}, std::pair{0.3, 0.2}, std::pair{0.0731, 0.0419}}) {
+    const auto p = ordem_observada(C * hg * hg, hg, C * hf * hf, hf);
+    ASSERT_TRUE(p.has_value());
+    EXPECT_NEAR(*p, 2.0, 1e-12);
+  }
+  ResultadoMalha g, f;
+  g.h = 0.2;
+  f.h = 0.1;
+  g.erro = {C * 0.04, 2 * C * 0.04, 3 * C * 0.04};
+  f.erro = {C * 0.01, 2 * C * 0.01, 3 * C * 0.01};
+  g.Tm_num = 1.0 + C * 0.04;
+  f.Tm_num = 1.0 + C * 0.01;
+  g.Tm_an = f.Tm_an = 1.0;
+  const Ordens o = ordens(g, f);
+  EXPECT_NEAR(*o.L1, 2.0, 1e-12);
+  EXPECT_NEAR(*o.L2, 2.0, 1e-12);
+  EXPECT_NEAR(*o.max, 2.0, 1e-12);
+  EXPECT_NEAR(*o.Tm, 2.0, 1e-9);
+  // An error exact to round-off leaves no order to measure.
+  EXPECT_FALSE(ordem_observada(0.0, 0.2, 0.0, 0.1).has_value());
+  EXPECT_FALSE(ordem_observada(1e-3, 0.2, 0.0, 0.1).has_value());
+}
+
+TEST(GciEstudo, ExemploDeCelik2008) {
+  // The worked example: 18000, 8000 and 4500 cells in 2-D.
+  const double h1 = 1.0 / std::sqrt(18000.0), h2 = 1.0 / std::sqrt(8000.0), h3 = 1.0 / std::sqrt(4500.0);
+  const Gci g = gci(h1, h2, h3, 6.063, 5.972, 5.863);
+  ASSERT_TRUE(g.definido);
+  EXPECT_NEAR(g.r21, 1.5, 1e-12);
+  EXPECT_NEAR(g.r32, 4.0 / 3.0, 1e-12);
+  EXPECT_NEAR(g.p, 1.53, 0.005);
+  EXPECT_NEAR(g.phi_ext, 6.1685, 0.00005);
+  EXPECT_NEAR(100.0 * g.e_a, 1.5, 0.05);
+  EXPECT_NEAR(100.0 * g.e_ext, 1.7, 0.05);
+  EXPECT_NEAR(100.0 * g.gci_fino, 2.2, 0.05);
+  EXPECT_EQ(g.comportamento, Comportamento::monotono);
+  // The order found satisfies its own equation.
+  const double q = std::log((std::pow(g.r21, g.p) - 1.0) / (std::pow(g.r32, g.p) - 1.0));
+  EXPECT_NEAR(g.p, std::fabs(std::log(0.109 / 0.091) + q) / std::log(g.r21), 1e-12);
+}
+
+TEST(GciEstudo, ComportamentosSemOrdemOuComOscilacao) {
+  const double h1 = 0.25, h2 = 0.5, h3 = 1.0;
+  struct Caso {
+    double phi1, phi2, phi3;
+    Comportamento c;
+  };
+  const Caso casos[] = {
+      {1.0625, 1.25, 2.0, Comportamento::monotono},  // phi = 1 + h^2
+      {1.0, 1.0 - 0.25, 1.0 + 1.0, Comportamento::oscilatorio},
+      {1.0, 3.0, 4.0, Comportamento::divergente},              // the change grows as h shrinks
+      {1.0, 4.0, 3.0, Comportamento::oscilatorio_divergente},  // and changes sign
+      {1.0, 1.0, 2.0, Comportamento::sem_variacao},  // no order can be formed
+  };
+  for (const Caso& c : casos) {
+    const Gci g = gci(h1, h2, h3, c.phi1, c.phi2, c.phi3);
+    EXPECT_EQ(g.comportamento, c.c) << c.phi2;
+    if (c.c == Comportamento::monotono) {
+      ASSERT_TRUE(g.definido);
+      EXPECT_NEAR(g.p, 2.0, 1e-12);
+      EXPECT_NEAR(g.phi_ext, 1.0, 1e-12);
+      // GCI_32/(4 GCI_21), each GCI relative to its own fine value.
+      EXPECT_NEAR(g.razao_assintotica, (0.75 / 1.25) / (4 * (0.1875 / 1.0625)), 1e-12);
+    }
+    if (c.c == Comportamento::sem_variacao) {
+      EXPECT_FALSE(g.definido);
+    }
+  }
+}
+
+// The system of a test mesh built as a run builds it.
+void montar(Estado& e, int problema) {
+  e.problema = problema;
+  metricas(e);
+  zerar_sistema(e);
+  montar_sistema(e);
+}
+
+TEST(SolucaoDireta, IgualAVarredurasConvergidas) {
+  // Two test meshes, then the generator's grids of type 1 and 2, whose
+  // cells near the corners of the L are the most skewed.
+  const auto fazer = [](int forma) {
+    if (forma == 0) return teste::malha_torta(8, 4);
+    if (forma == 1) return teste::malha_afim(6, 4);
+    Estado e;
+    e.pi = std::acos(-1.0);
+    produtor_gerador(forma - 1, 1.0, 1.0)({8, 4}, e);
+    alocar_campos(e);
+    return e;
+  };
+  for (int problema : {1, 2}) {
+    for (int forma = 0; forma < 4; ++forma) {
+      Estado e = fazer(forma);
+      montar(e, problema);
+      resolver_direto(e);
+      std::vector<double> direto(e.T.dados(), e.T.dados() + e.Ntf);
+      teste::preencher(e.T, 0.0);
+      // Sweep until a sweep changes nothing, or a cycle of last-bit changes
+      // is all that is left.
+      std::vector<double> antes;
+      for (int k = 0; k < 200000; ++k) {
+        antes.assign(e.T.dados(), e.T.dados() + e.Ntf);
+        gauss_seidel(e.T, e.ap, e.ae, e.aw, e.an, e.as, e.ane, e.anw, e.ase, e.asw, e.bp, e.N1f, e.N2f, e.Ntf, 1);
+        if (std::equal(antes.begin(), antes.end(), e.T.dados())) break;
+      }
+      double escala = 0.0;
+      for (double t : direto) escala = std::max(escala, std::fabs(t));
+      for (long long P = 1; P <= e.Ntf; ++P)
+        EXPECT_NEAR(e.T[P], direto[static_cast<std::size_t>(P - 1)], 8 * 2.220446049250313e-16 * escala)
+            << "problem " << problema << " mesh " << forma << " volume " << P;
+      // The corners are no unknowns and stay at 0.0.
+      for (long long P : {1LL, 1LL * e.N1f, 1LL * (e.N2f - 1) * e.N1f + 1, 1LL * e.Ntf})
+        EXPECT_EQ(direto[static_cast<std::size_t>(P - 1)], 0.0);
+    }
+  }
+}
+
+
+// Curved grids as the study's mesh source, dksi = 1/N1, deta = 1/N2.
+std::string produtor_torto(Dimensao d, Estado& e) {
+  teste::geometria(e, d.N1, d.N2, 1.0 / d.N1, 1.0 / d.N2, teste::posicao_torta(d.N1, d.N2));
+  return d.N1 == 16 ? "a note" : "";
+}
+
+std::vector<ResultadoMalha> serie(const Opcoes& o) {
+  std::vector<ResultadoMalha> r;
+  for (Dimensao d : o.malhas) {
+    Estado e;
+    r.push_back(estudar_malha(o, d, produtor_torto, e));
+  }
+  return r;
+}
+
+Opcoes opcoes_pequenas() {
+  Opcoes o;
+  o.malhas = {{4, 2}, {8, 4}, {16, 8}, {32, 16}};
+  o.varreduras = 40;
+  return o;
+}
+
+std::vector<std::string> dividir(const std::string& linha, char separador) {
+  std::vector<std::string> campos;
+  std::stringstream s(linha);
+  std::string campo;
+  while (std::getline(s, campo, separador)) campos.push_back(campo);
+  if (!linha.empty() && linha.back() == separador) campos.emplace_back();
+  return campos;
+}
+
+std::string aparar(const std::string& t) {
+  const auto a = t.find_first_not_of(' ');
+  return a == std::string::npos ? "" : t.substr(a, t.find_last_not_of(' ') - a + 1);
+}
+
+// A table as a map from its key (first column) to the row, by column name.
+using Linhas = std::map<std::string, std::map<std::string, std::string>>;
+
+Linhas ler_csv(const std::string& texto) {
+  std::stringstream s(texto);
+  std::string linha;
+  std::getline(s, linha);
+  const auto nomes = dividir(linha, ',');
+  Linhas r;
+  while (std::getline(s, linha)) {
+    const auto campos = dividir(linha, ',');
+    EXPECT_EQ(campos.size(), nomes.size()) << linha;
+    for (std::size_t k = 0; k < nomes.size() && k < campos.size(); ++k) r[campos[0]][nomes[k]] = campos[k];
+  }
+  return r;
+}
+
+// Every Markdown table of the report, by its title.
+std::map<std::string, Linhas> ler_markdown(const std::string& texto) {
+  std::map<std::string, Linhas> tabelas;
+  std::stringstream s(texto);
+  std::string linha, titulo;
+  std::vector<std::string> nomes;
+  while (std::getline(s, linha)) {
+    if (linha.rfind("## ", 0) == 0) {
+      titulo = linha.substr(3);
+      nomes.clear();
+    } else if (linha.rfind("|", 0) == 0) {
+      auto campos = dividir(linha.substr(1, linha.size() - 2), '|');
+      for (auto& c : campos) c = aparar(c);
+      if (nomes.empty()) {
+        nomes = campos;
+      } else if (campos[0] != "---") {
+        EXPECT_EQ(campos.size(), nomes.size()) << linha;
+        for (std::size_t k = 0; k < nomes.size() && k < campos.size(); ++k) tabelas[titulo][campos[0]][nomes[k]] = campos[k];
+      }
+    }
+  }
+  return tabelas;
+}
+
+// Every cell of every Markdown table is the CSV's value of the same grid
+// (or grid triple) and column, rounded as the Markdown shows it. Yields the
+// number of cells compared.
+int comparar_markdown_csv(const std::string& md, const std::string& csv_de_malhas, const std::string& csv_de_gci) {
+  const Linhas malhas = ler_csv(csv_de_malhas);
+  const Linhas gcis = ler_csv(csv_de_gci);
+  int comparadas = 0;
+  for (const auto& [titulo, linhas] : ler_markdown(md)) {
+    const Linhas& csv = linhas.begin()->first.find('/') == std::string::npos ? malhas : gcis;
+    EXPECT_EQ(linhas.size() + (titulo == "Observed order" ? 1 : 0), csv.size()) << titulo;
+    for (const auto& [chave, colunas] : linhas) {
+      if (!csv.count(chave)) {
+        ADD_FAILURE() << titulo << ": " << chave;
+        continue;
+      }
+      for (const auto& [nome, md_valor] : colunas) {
+        if (!csv.at(chave).count(nome)) {
+          ADD_FAILURE() << titulo << ": " << nome;
+          continue;
+        }
+        const std::string& csv_valor = csv.at(chave).at(nome);
+        ++comparadas;
+        char* fim = nullptr;
+        const double v = std::strtod(csv_valor.c_str(), &fim);
+        if (csv_valor.empty() || *fim != '\0') {
+          // Names, behaviour, or no value ("-" in the Markdown).
+          EXPECT_EQ(md_valor, csv_valor.empty() ? "-" : csv_valor) << titulo << " " << chave << " " << nome;
+          continue;
+        }
+        // The Markdown rounds: to 5 significant digits in e-form, to its
+        // decimals otherwise.
+        const double m = std::strtod(md_valor.c_str(), nullptr);
+        const double tolerancia = md_valor.find('e') != std::string::npos ? 5e-5 * std::fabs(v) : 5.000001e-4;
+        EXPECT_NEAR(m, v, tolerancia) << titulo << " " << chave << " " << nome;
+      }
+    }
+  }
+  return comparadas;
+}
+
+TEST(RelatorioEstudo, MarkdownECsvConcordam) {
+  const Opcoes o = opcoes_pequenas();
+  const auto r = serie(o);
+  const std::string md = relatorio_markdown(o, r);
+  EXPECT_EQ(ler_markdown(md).size(), 5u) << md;
+  EXPECT_GT(comparar_markdown_csv(md, csv_malhas(o, r), csv_gci(r)), 60);
+  const Linhas malhas = ler_csv(csv_malhas(o, r));
+  EXPECT_EQ(malhas.at("8x4").at("volumes"), "32");
+  EXPECT_NE(md.find("Note, grid 16x8: a note"), std::string::npos);
+  // The coarsest grid has no order: empty in the CSV.
+  EXPECT_EQ(malhas.at("4x2").at("p_L2"), "");
+  EXPECT_EQ(malhas.at("4x2").at("sweeps"), "40");
+}
+
+TEST(RelatorioEstudo, ErroDeIteracaoDeVarredurasPoucas) {
+  const auto r = serie(opcoes_pequenas());
+  // 40 sweeps leave a visible iteration error on the finest grid, larger
+  // than on the coarsest, which they nearly solve.
+  EXPECT_GT(r.back().erro_iteracao.max, 1e-6);
+  EXPECT_GT(r.back().erro_iteracao.max, 10 * r.front().erro_iteracao.max);
+  EXPECT_GE(r.back().erro_iteracao.max, r.back().erro_iteracao.L2);
+  for (std::size_t k = 1; k < r.size(); ++k) EXPECT_LT(r[k].h, r[k - 1].h);
+}
+
+// A Python that has VTK's reader, or an empty text.
+std::string python_com_vtk() {
+  for (const char* python : {"/usr/bin/python3", "python3"})
+    if (executar_programa({python, "-c",
+                           "import importlib.util, sys; sys.exit(importlib.util.find_spec('vtkmodules') is None)"},
+                          ".") == 0)
+      return python;
+  return {};
+}
+
+TEST(VtsEstudo, LidoPeloLeitorDoParaView) {
+  const std::string python = python_com_vtk();
+  if (python.empty()) GTEST_SKIP() << "python3-vtk9 is not installed: the .vts file cannot be read back";
+  const auto pasta = std::filesystem::temp_directory_path() / ("calor2d-vts-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(pasta);
+  Opcoes o;
+  o.problema = 2;
+  Estado e;
+  estudar_malha(o, {6, 3}, produtor_torto, e);
+  {
+    std::ofstream f(pasta / "malha.vts");
+    f << arquivo_vts(e);
+  }
+  ASSERT_EQ(executar_programa({python, std::string(CALOR2D_FIXTURES) + "/ler_vts.py", "malha.vts", "lido.txt"},
+                              pasta.string()),
+            0);
+  std::ifstream lido(pasta / "lido.txt");
+  int nx = 0, ny = 0, nz = 0;
+  lido >> nx >> ny >> nz;
+  EXPECT_EQ(nx, 7);
+  EXPECT_EQ(ny, 4);
+  EXPECT_EQ(nz, 1);
+  // Points: a along ksi fastest; the grid's vertex (a, b) is number a + 7*b + 1.
+  for (int k = 1; k <= 28; ++k) {
+    double x = 0, y = 0, z = 1;
+    lido >> x >> y >> z;
+    EXPECT_EQ(x, e.x[k]) << k;
+    EXPECT_EQ(y, e.y[k]) << k;
+    EXPECT_EQ(z, 0.0);
+  }
+  const std::pair<std::string, std::function<double(long long)>> campos[] = {
+      {"T", [&](long long P) { return e.T[P]; }},
+      {"Ta", [&](long long P) { return e.Ta[P]; }},
+      {"T-Ta", [&](long long P) { return e.T[P] - e.Ta[P]; }},
+      {"area", [&](long long P) { return area_volume(e, P); }},
+      {"non-orthogonality", [&](long long P) { return nao_ortogonalidade(e, P); }},
+  };
+  for (const auto& [nome, valor] : campos) {
+    std::string lido_nome;
+    lido >> lido_nome;
+    EXPECT_EQ(lido_nome, nome);
+    for (int j = 2; j <= e.N2f - 1; ++j) {
+      for (int i = 2; i <= e.N1f - 1; ++i) {
+        double v = 0;
+        lido >> v;
+        EXPECT_EQ(v, valor(teste::volume(e, i, j))) << nome << " " << i << " " << j;
+      }
+    }
+  }
+  EXPECT_TRUE(static_cast<bool>(lido));
+  // A real check, not zeros: the field has an error and the grid is skewed.
+  EXPECT_GT(nao_ortogonalidade(e, teste::volume(e, 3, 3)), 1.0);
+  std::filesystem::remove_all(pasta);
+}
+
+namespace fs = std::filesystem;
+
+struct Execucao {
+  int estado = -1;
+  std::string saida, erro;
+};
+
+std::string conteudo(const fs::path& arquivo) {
+  std::ifstream f(arquivo, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+// A scratch folder of the test's own, emptied first.
+fs::path pasta_de_teste(const std::string& nome) {
+  const fs::path p = fs::temp_directory_path() / ("calor2d-estudo-" + nome + "-" + std::to_string(::getpid()));
+  fs::remove_all(p);
+  fs::create_directories(p);
+  return p;
+}
+
+Execucao executar_estudo(const fs::path& pasta, const std::string& argumentos, const std::string& ambiente = "") {
+  const std::string cmd = "cd '" + pasta.string() + "' && " + ambiente + " '" CALOR2D_ESTUDO "' " + argumentos +
+                          " >saida.out 2>erro.out";
+  const int s = std::system(cmd.c_str());
+  return {WIFEXITED(s) ? WEXITSTATUS(s) : -1, conteudo(pasta / "saida.out"), conteudo(pasta / "erro.out")};
+}
+
+TEST(ProgramaEstudo, OpcoesRecusadasNumaLinha) {
+  const fs::path pasta = pasta_de_teste("recusa");
+  const std::pair<const char*, const char*> casos[] = {
+      {"--problema 3", "--problema: expected 1 or 2, found \"3\""},
+      {"--tipo dois", "--tipo: expected 1 or 2, found \"dois\""},
+      {"--malhas 12x4,24x", "--malhas: expected grid sizes N1xN2"},
+      {"--malhas 0x4", "--malhas: expected grid sizes N1xN2"},
+      {"--malhas 12x4,25x8", "--malhas: expected an even N1, so that both corners of the L are vertices, found \"25x8\""},
+      {"--malhas 12x4,12x4", "--malhas: expected each grid to have more volumes than the one before, found \"12x4,12x4\""},
+      {"--malhas 99999999999x4", "--malhas: expected grid sizes N1xN2"},
+      {"--deta -1", "--deta: expected a positive finite number, found \"-1\""},
+      {"--dksi 1e999", "--dksi: expected a positive finite number, found \"1e999\""},  // beyond the 8-byte range
+      {"--varreduras -5", "--varreduras: expected a number of sweeps"},
+      {"--varreduras 3000000000", "--varreduras: expected a number of sweeps"},
+      {"--vts=talvez", "--vts"},
+      {"--desconhecida", "--desconhecida"},
+  };
+  for (const auto& [argumentos, esperado] : casos) {
+    const Execucao r = executar_estudo(pasta, std::string(argumentos) + " --saida saida");
+    EXPECT_EQ(r.estado, 1) << argumentos;
+    EXPECT_EQ(r.saida, "") << argumentos;
+    EXPECT_EQ(r.erro.rfind("calor2d-estudo: bad option - ", 0), 0u) << r.erro;
+    EXPECT_NE(r.erro.find(esperado), std::string::npos) << r.erro;
+    EXPECT_EQ(std::count(r.erro.begin(), r.erro.end(), '\n'), 1) << r.erro;
+    EXPECT_FALSE(fs::exists(pasta / "saida")) << argumentos;
+  }
+  fs::remove_all(pasta);
+}
+
+TEST(ProgramaEstudo, SerieCompletaIgualABiblioteca) {
+  const fs::path pasta = pasta_de_teste("serie");
+  const Execucao r =
+      executar_estudo(pasta, "--problema 1 --tipo 1 --malhas 4x2,8x4,16x8 --vts --varreduras 25 --saida resultado");
+  ASSERT_EQ(r.estado, 0) << r.erro;
+  // Not a terminal: no progress line; gnuplot either drew or is reported missing.
+  EXPECT_TRUE(r.erro.empty() || r.erro.find("gnuplot not found") != std::string::npos) << r.erro;
+
+  // The same study in this process gives the same files, byte for byte.
+  Opcoes o;
+  o.problema = 1;
+  o.tipo = 1;
+  o.malhas = {{4, 2}, {8, 4}, {16, 8}};
+  o.varreduras = 25;
+  std::vector<ResultadoMalha> resultados;
+  for (Dimensao d : o.malhas) {
+    Estado e;
+    resultados.push_back(estudar_malha(o, d, produtor_gerador(1, 1.0, 1.0), e));
+    EXPECT_EQ(conteudo(pasta / "resultado" / ("malha_" + nome_malha(d) + ".vts")), arquivo_vts(e)) << nome_malha(d);
+  }
+  EXPECT_EQ(r.saida, relatorio_markdown(o, resultados));
+  EXPECT_EQ(conteudo(pasta / "resultado" / "estudo.csv"), csv_malhas(o, resultados));
+  EXPECT_EQ(conteudo(pasta / "resultado" / "gci.csv"), csv_gci(resultados));
+  EXPECT_EQ(conteudo(pasta / "resultado" / "estudo.gp"), roteiro_gnuplot(o, resultados));
+  EXPECT_GT(comparar_markdown_csv(r.saida, conteudo(pasta / "resultado" / "estudo.csv"),
+                                  conteudo(pasta / "resultado" / "gci.csv")),
+            40);
+  if (r.erro.empty()) {
+    const std::string png = conteudo(pasta / "resultado" / "estudo.png");
+    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  }
+  fs::remove_all(pasta);
+}
+
+TEST(ProgramaEstudo, SemGnuplotDizEGuardaDadosERoteiro) {
+  const fs::path pasta = pasta_de_teste("sem-gnuplot");
+  // A PATH where no gnuplot can be found.
+  const Execucao r = executar_estudo(pasta, "--malhas 4x2,8x4 --saida s", "PATH=/nonexistent");
+  EXPECT_EQ(r.estado, 0);
+  EXPECT_EQ(r.erro,
+            "calor2d-estudo: gnuplot not found - the plot was not drawn; the data (estudo.csv) and the script "
+            "(estudo.gp) are in s: run \"gnuplot estudo.gp\" there\n");
+  EXPECT_NE(r.saida.find("## Discretisation error"), std::string::npos);
+  EXPECT_TRUE(fs::exists(pasta / "s" / "estudo.csv"));
+  EXPECT_TRUE(fs::exists(pasta / "s" / "estudo.gp"));
+  EXPECT_FALSE(fs::exists(pasta / "s" / "estudo.png"));
+  fs::remove_all(pasta);
+}
+
+}  // namespace
+}  // namespace calor2d

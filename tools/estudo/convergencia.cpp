@@ -1,0 +1,90 @@
+#include <cmath>
+
+#include "estudo.hpp"
+
+namespace calor2d::estudo {
+
+// e = C*h^p on both grids gives p = log(e_c/e_f)/log(h_c/h_f). A zero error
+// (exact to round-off) or two equal spacings leave no order to measure.
+std::optional<double> ordem_observada(double e_grossa, double h_grossa, double e_fina, double h_fina) {
+  if (!(e_grossa > 0.0) || !(e_fina > 0.0) || !(h_grossa > 0.0) || !(h_fina > 0.0) || h_grossa == h_fina)
+    return std::nullopt;
+  return std::log(e_grossa / e_fina) / std::log(h_grossa / h_fina);
+}
+
+Ordens ordens(const ResultadoMalha& g, const ResultadoMalha& f) {
+  return {ordem_observada(g.erro.L1, g.h, f.erro.L1, f.h), ordem_observada(g.erro.L2, g.h, f.erro.L2, f.h),
+          ordem_observada(g.erro.max, g.h, f.erro.max, f.h),
+          ordem_observada(std::fabs(g.Tm_num - g.Tm_an), g.h, std::fabs(f.Tm_num - f.Tm_an), f.h)};
+}
+
+const char* nome_comportamento(Comportamento c) {
+  switch (c) {
+    case Comportamento::monotono: return "monotonic";
+    case Comportamento::oscilatorio: return "oscillatory";
+    case Comportamento::divergente: return "divergent";
+    case Comportamento::oscilatorio_divergente: return "oscillatory divergent";
+    case Comportamento::sem_variacao: break;
+  }
+  return "no change";
+}
+
+// Celik et al. (2008), "Procedure for estimation and reporting of
+// uncertainty due to discretization in CFD applications":
+//   r21 = h2/h1, r32 = h3/h2, eps21 = phi2 - phi1, eps32 = phi3 - phi2,
+//   s = sign(eps32/eps21),
+//   p = |ln|eps32/eps21| + q(p)| / ln r21,  q(p) = ln((r21^p - s)/(r32^p - s)),
+// solved by fixed-point iteration from q = 0; then
+//   phi_ext = (r21^p phi1 - phi2)/(r21^p - 1),
+//   e_a = |(phi1 - phi2)/phi1|, e_ext = |(phi_ext - phi1)/phi_ext|,
+//   GCI_fine = 1.25 e_a/(r21^p - 1).
+// The same p applied to grids 2 and 3 gives GCI_32, and GCI_32/(r21^p GCI_21)
+// near 1 says the grids are in the asymptotic range. The ratio
+// eps21/eps32 classifies the behaviour: in (0, 1) monotonic convergence,
+// in (-1, 0) oscillatory convergence, beyond 1 in size divergence. Where
+// the order cannot be formed (no change between grids, an iteration that
+// does not settle, a zero value to divide by) only the behaviour is given.
+Gci gci(double h1, double h2, double h3, double phi1, double phi2, double phi3) {
+  Gci g;
+  g.r21 = h2 / h1;
+  g.r32 = h3 / h2;
+  const double eps21 = phi2 - phi1;
+  const double eps32 = phi3 - phi2;
+  if (eps21 == 0.0 || eps32 == 0.0) return g;
+  const double R = eps21 / eps32;
+  if (R > 0.0)
+    g.comportamento = R < 1.0 ? Comportamento::monotono : Comportamento::divergente;
+  else
+    g.comportamento = R > -1.0 ? Comportamento::oscilatorio : Comportamento::oscilatorio_divergente;
+  if (!(g.r21 > 1.0) || !(g.r32 > 1.0) || phi1 == 0.0 || phi2 == 0.0) return g;
+
+  const double s = eps32 / eps21 > 0.0 ? 1.0 : -1.0;
+  const double ln_razao = std::log(std::fabs(eps32 / eps21));
+  const double ln_r21 = std::log(g.r21);
+  double p = std::fabs(ln_razao) / ln_r21;
+  bool convergiu = false;
+  for (int k = 0; k < 500 && !convergiu; ++k) {
+    const double a = std::pow(g.r21, p) - s;
+    const double b = std::pow(g.r32, p) - s;
+    if (!(a > 0.0) || !(b > 0.0) || !(p < 100.0)) return g;
+    const double novo = std::fabs(ln_razao + std::log(a / b)) / ln_r21;
+    convergiu = std::fabs(novo - p) <= 1e-14 * novo;
+    p = novo;
+  }
+  const double r21p = std::pow(g.r21, p);
+  if (!convergiu || !(r21p - 1.0 > 0.0) || !(std::pow(g.r32, p) - 1.0 > 0.0)) return g;
+
+  const double phi_ext = (r21p * phi1 - phi2) / (r21p - 1.0);
+  if (phi_ext == 0.0) return g;
+  g.definido = true;
+  g.p = p;
+  g.phi_ext = phi_ext;
+  g.e_a = std::fabs((phi1 - phi2) / phi1);
+  g.e_ext = std::fabs((g.phi_ext - phi1) / g.phi_ext);
+  g.gci_fino = 1.25 * g.e_a / (r21p - 1.0);
+  const double gci32 = 1.25 * std::fabs((phi2 - phi3) / phi2) / (std::pow(g.r32, p) - 1.0);
+  g.razao_assintotica = gci32 / (r21p * g.gci_fino);
+  return g;
+}
+
+}  // namespace calor2d::estudo

@@ -1,0 +1,135 @@
+#pragma once
+// Grid-convergence study of calor2d's 9-point scheme: for each grid of a
+// refinement series the discrete system is built by calor2d's own steps,
+// solved directly, and compared with the analytical solution; between grids
+// the observed orders and the three-grid grid convergence index of
+// Celik et al. (2008) tell how the error behaves.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "variaveis/estado.hpp"
+
+namespace calor2d::estudo {
+
+// Real volumes along ksi and along eta.
+struct Dimensao {
+  int N1 = 0;
+  int N2 = 0;
+};
+
+// Puts a mesh of N1 x N2 real volumes into `e` as the mesh reader would
+// (counts, spacings, kind, x, y, vert, xp, yp) and yields a note for the
+// report, empty when there is nothing to say. Throws std::invalid_argument
+// for a size its mesh cannot have.
+using ProdutorDeMalha = std::function<std::string(Dimensao d, Estado& e)>;
+
+struct Opcoes {
+  int problema = 2;
+  int tipo = 2;
+  std::vector<Dimensao> malhas = {{12, 4}, {24, 8}, {48, 16}, {96, 32}, {192, 64}};
+  double deta = 1.0;
+  double dksi = 1.0;
+  std::string saida = "estudo";
+  bool vts = false;
+  int varreduras = 0;  // Gauss-Seidel sweeps whose iteration error is reported; 0 = none
+};
+
+// Norms of a difference field over the real volumes; L1 and L2 are weighted
+// by the volumes' areas and divided by the total area, so that they are
+// means comparable from grid to grid.
+struct Normas {
+  double L1 = 0.0;
+  double L2 = 0.0;
+  double max = 0.0;
+};
+
+struct Qualidade {
+  double area_min = 0.0;
+  double area_max = 0.0;
+  double jacobiano_min = 0.0;       // smallest scaled corner Jacobian, 1 for a rectangle
+  double nao_ortogonalidade = 0.0;  // largest angle, degrees, over faces between real volumes
+  double razao_aspecto = 0.0;       // largest ratio of mean side lengths in ksi and eta
+};
+
+struct ResultadoMalha {
+  Dimensao malha;
+  double h = 0.0;  // square root of the mean cell area
+  Normas erro;     // T - Ta
+  double Tm_num = 0.0;
+  double Tm_an = 0.0;
+  Qualidade qualidade;
+  Normas erro_iteracao;  // sweeps - direct solution, when sweeps were asked for
+  std::string nota;
+};
+
+// Observed orders of a grid against the coarser grid before it; empty where
+// an error is zero and no order exists.
+struct Ordens {
+  std::optional<double> L1, L2, max, Tm;
+};
+
+enum class Comportamento { monotono, oscilatorio, divergente, oscilatorio_divergente, sem_variacao };
+
+// Three-grid procedure of Celik et al. (2008) on a scalar phi; grid 1 is
+// the finest. The values after `comportamento` exist only when `definido`.
+struct Gci {
+  double r21 = 0.0, r32 = 0.0;
+  Comportamento comportamento = Comportamento::sem_variacao;
+  bool definido = false;
+  double p = 0.0;                  // apparent order
+  double phi_ext = 0.0;            // extrapolated value
+  double e_a = 0.0;                // approximate relative error of grid 1
+  double e_ext = 0.0;              // extrapolated relative error of grid 1
+  double gci_fino = 0.0;           // GCI of grid 1, safety factor 1.25
+  double razao_assintotica = 0.0;  // GCI_32 / (r21^p GCI_21): near 1 in the asymptotic range
+};
+
+// The discrete system of every volume but the four corners, solved by a
+// sparse LU factorisation: T holds the solution, the corners stay 0.0.
+// Throws std::runtime_error when the matrix is singular.
+void resolver_direto(Estado& e);
+
+// Area of real volume P, dksi*deta/|Jp|, the area every mean of calor2d uses.
+double area_volume(const Estado& e, long long P);
+// Square root of the mean area of the real volumes.
+double espacamento_medio(const Estado& e);
+// Norms of a - b over the real volumes.
+Normas normas_diferenca(const Estado& e, const Campo& a, const Campo& b);
+// Largest non-orthogonality angle, in degrees, over the faces that real
+// volume P shares with other real volumes (0 when it shares none).
+double nao_ortogonalidade(const Estado& e, long long P);
+Qualidade qualidade_malha(const Estado& e);
+
+// Observed order between a coarse and a fine grid: log(e_c/e_f)/log(h_c/h_f).
+std::optional<double> ordem_observada(double e_grossa, double h_grossa, double e_fina, double h_fina);
+Ordens ordens(const ResultadoMalha& grossa, const ResultadoMalha& fina);
+Gci gci(double h1, double h2, double h3, double phi1, double phi2, double phi3);
+const char* nome_comportamento(Comportamento c);
+
+// One grid of the study: mesh, metrics, system, direct solution, optional
+// sweeps, analytical field and the measurements. `e` keeps the grid's state.
+ResultadoMalha estudar_malha(const Opcoes& o, Dimensao d, const ProdutorDeMalha& produtor, Estado& e);
+
+// The whole report on standard output, and the two tables of the CSV files.
+std::string relatorio_markdown(const Opcoes& o, const std::vector<ResultadoMalha>& r);
+std::string csv_malhas(const Opcoes& o, const std::vector<ResultadoMalha>& r);
+std::string csv_gci(const std::vector<ResultadoMalha>& r);
+// gnuplot script that draws the norms of estudo.csv against h, log-log,
+// with reference slopes 1 and 2, into estudo.png; run in the output folder.
+std::string roteiro_gnuplot(const Opcoes& o, const std::vector<ResultadoMalha>& r);
+// VTK XML StructuredGrid of the grid in `e`: the vertices as points; T, Ta,
+// T - Ta, area and non-orthogonality as cell data.
+std::string arquivo_vts(const Estado& e);
+
+// Grids of the given kind (1 straight segments, 2 elliptic) from calor2d's
+// mesh generator; its note says when the elliptic equations did not
+// converge.
+ProdutorDeMalha produtor_gerador(int tipo, double dksi, double deta);
+
+// Name of a grid, "24x8".
+std::string nome_malha(Dimensao d);
+
+}  // namespace calor2d::estudo

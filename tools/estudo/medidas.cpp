@@ -1,0 +1,126 @@
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+#include "estudo.hpp"
+
+namespace calor2d::estudo {
+
+namespace {
+
+struct Ponto {
+  double x, y;
+};
+
+Ponto operator-(Ponto a, Ponto b) { return {a.x - b.x, a.y - b.y}; }
+double vetorial(Ponto a, Ponto b) { return a.x * b.y - a.y * b.x; }
+double escalar(Ponto a, Ponto b) { return a.x * b.x + a.y * b.y; }
+double comprimento(Ponto a) { return std::hypot(a.x, a.y); }
+
+// Corners of real volume P, counter-clockwise from the south-west.
+std::array<Ponto, 4> cantos(const Estado& e, long long P) {
+  std::array<Ponto, 4> c;
+  for (int k = 0; k < 4; ++k) {
+    const int v = e.vert(P, k + 1);
+    c[static_cast<std::size_t>(k)] = {e.x[v], e.y[v]};
+  }
+  return c;
+}
+
+template <typename F>
+void cada_real(const Estado& e, F f) {
+  for (long long j = 2; j <= e.N2f - 1; ++j)
+    for (long long i = 2; i <= e.N1f - 1; ++i) f(i, j, i + (j - 1) * e.N1f);
+}
+
+// Angle, in degrees, between the normal of the face from a to b (pointing
+// out of the volume whose corners run counter-clockwise through a, b) and
+// the line from that volume's centroid to the neighbour's: 0 on an
+// orthogonal grid, above 90 where the centroids cross the face.
+double angulo_face(Ponto a, Ponto b, Ponto de, Ponto para) {
+  const Ponto f = b - a;
+  const Ponto normal{f.y, -f.x};
+  const Ponto d = para - de;
+  return std::atan2(std::fabs(vetorial(normal, d)), escalar(normal, d)) * (180.0 / std::acos(-1.0));
+}
+
+Ponto centroide(const Estado& e, long long P) { return {e.xp[P], e.yp[P]}; }
+
+// Non-orthogonality of the east face of P (towards P+1) and of its north
+// face (towards P+N1f).
+double angulo_leste(const Estado& e, long long P) {
+  const auto c = cantos(e, P);
+  return angulo_face(c[1], c[2], centroide(e, P), centroide(e, P + 1));
+}
+double angulo_norte(const Estado& e, long long P) {
+  const auto c = cantos(e, P);
+  return angulo_face(c[2], c[3], centroide(e, P), centroide(e, P + e.N1f));
+}
+
+}  // namespace
+
+double area_volume(const Estado& e, long long P) { return e.dksi * e.deta / std::fabs(e.Jp[P]); }
+
+double espacamento_medio(const Estado& e) {
+  double soma = 0.0;
+  cada_real(e, [&](long long, long long, long long P) { soma += area_volume(e, P); });
+  return std::sqrt(soma / e.Nt);
+}
+
+Normas normas_diferenca(const Estado& e, const Campo& a, const Campo& b) {
+  double area = 0.0, s1 = 0.0, s2 = 0.0, maior = 0.0;
+  cada_real(e, [&](long long, long long, long long P) {
+    const double w = area_volume(e, P);
+    const double d = std::fabs(a[P] - b[P]);
+    area += w;
+    s1 += w * d;
+    s2 += w * d * d;
+    maior = std::max(maior, d);
+  });
+  return {s1 / area, std::sqrt(s2 / area), maior};
+}
+
+double nao_ortogonalidade(const Estado& e, long long P) {
+  const long long i = (P - 1) % e.N1f + 1;
+  const long long j = (P - 1) / e.N1f + 1;
+  double maior = 0.0;
+  if (i < e.N1f - 1) maior = std::max(maior, angulo_leste(e, P));
+  if (i > 2) maior = std::max(maior, angulo_leste(e, P - 1));
+  if (j < e.N2f - 1) maior = std::max(maior, angulo_norte(e, P));
+  if (j > 2) maior = std::max(maior, angulo_norte(e, P - e.N1f));
+  return maior;
+}
+
+// Per real volume: its area; the scaled Jacobian at each corner, the cross
+// product of the two sides that meet there over the product of their
+// lengths (1 for a right angle, 0 or below for a degenerate or folded
+// corner); the ratio of its mean side lengths along ksi and along eta.
+Qualidade qualidade_malha(const Estado& e) {
+  Qualidade q;
+  q.area_min = std::numeric_limits<double>::max();
+  q.jacobiano_min = std::numeric_limits<double>::max();
+  cada_real(e, [&](long long i, long long j, long long P) {
+    const double area = area_volume(e, P);
+    q.area_min = std::min(q.area_min, area);
+    q.area_max = std::max(q.area_max, area);
+
+    const auto c = cantos(e, P);
+    for (std::size_t k = 0; k < 4; ++k) {
+      const Ponto seguinte = c[(k + 1) % 4] - c[k];
+      const Ponto anterior = c[(k + 3) % 4] - c[k];
+      const double l = comprimento(seguinte) * comprimento(anterior);
+      q.jacobiano_min = std::min(q.jacobiano_min, l > 0.0 ? vetorial(seguinte, anterior) / l : 0.0);
+    }
+    const double ksi = 0.5 * (comprimento(c[1] - c[0]) + comprimento(c[2] - c[3]));
+    const double eta = 0.5 * (comprimento(c[3] - c[0]) + comprimento(c[2] - c[1]));
+    const double menor = std::min(ksi, eta);
+    if (menor > 0.0) q.razao_aspecto = std::max(q.razao_aspecto, std::max(ksi, eta) / menor);
+
+    if (i < e.N1f - 1) q.nao_ortogonalidade = std::max(q.nao_ortogonalidade, angulo_leste(e, P));
+    if (j < e.N2f - 1) q.nao_ortogonalidade = std::max(q.nao_ortogonalidade, angulo_norte(e, P));
+  });
+  return q;
+}
+
+}  // namespace calor2d::estudo

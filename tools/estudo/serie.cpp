@@ -1,0 +1,53 @@
+#include <cmath>
+
+#include "coeficientes/coeficientes.hpp"
+#include "estudo.hpp"
+#include "processamento/processamento.hpp"
+
+namespace calor2d::estudo {
+
+std::string nome_malha(Dimensao d) { return std::to_string(d.N1) + "x" + std::to_string(d.N2); }
+
+// The steps of a run, in a run's order, with the mesh made in memory and the
+// sweeps replaced by the direct solution; the requested sweeps, if any, run
+// from the run's starting field T = 0.0 on the same system and are measured
+// against the direct solution, which is then put back.
+ResultadoMalha estudar_malha(const Opcoes& o, Dimensao d, const ProdutorDeMalha& produtor, Estado& e) {
+  e = Estado{};
+  e.pi = std::acos(-1.0);
+  e.problema = o.problema;
+  ResultadoMalha r;
+  r.malha = d;
+  r.nota = produtor(d, e);
+  alocar_campos(e);
+  metricas(e);
+  zerar_sistema(e);
+  montar_sistema(e);
+  resolver_direto(e);
+
+  if (o.varreduras > 0) {
+    Campo direto;
+    direto.alocar(e.Ntf);
+    for (long long P = 1; P <= e.Ntf; ++P) {
+      direto[P] = e.T[P];
+      e.T[P] = 0.0;
+    }
+    e.itmax = 1;
+    e.itsolver = o.varreduras;
+    resolver(e);
+    r.erro_iteracao = normas_diferenca(e, e.T, direto);
+    for (long long P = 1; P <= e.Ntf; ++P) e.T[P] = direto[P];
+  }
+
+  solucao_analitica(e);
+  ficticios_analiticos(e);
+  temperatura_media(e);
+  r.h = espacamento_medio(e);
+  r.erro = normas_diferenca(e, e.T, e.Ta);
+  r.Tm_num = e.Tm_num;
+  r.Tm_an = e.Tm_an;
+  r.qualidade = qualidade_malha(e);
+  return r;
+}
+
+}  // namespace calor2d::estudo
