@@ -201,6 +201,27 @@ TEST(GaussSeidelRapido, ChamadasERepartidasSaoUmaSoCorrida) {
   EXPECT_TRUE(mesmos_bits(resolvido, apos_simples(e, inicial, 63)));
 }
 
+TEST(GaussSeidelRapido, ThreadsDoAmbiente) {
+  const int nucleos = nucleos_do_processo();
+  EXPECT_GE(nucleos, 1);
+  struct Caso {
+    const char* valor;
+    int threads;
+  };
+  // Anything but a whole number from 1 to 256 means the cores of the process.
+  const Caso casos[] = {{"1", 1}, {"2", 2}, {"7", 7}, {"256", 256}, {"0", nucleos}, {"-2", nucleos},
+                        {"257", nucleos}, {"2x", nucleos}, {"", nucleos}, {" 3", 3}};
+  const char* antes = std::getenv("CALOR2D_THREADS");
+  const std::string guardado = antes ? antes : "";
+  for (const Caso& c : casos) {
+    setenv("CALOR2D_THREADS", c.valor, 1);
+    EXPECT_EQ(threads_do_solver(), c.threads) << '"' << c.valor << '"';
+  }
+  unsetenv("CALOR2D_THREADS");
+  EXPECT_EQ(threads_do_solver(), nucleos);
+  if (antes) setenv("CALOR2D_THREADS", guardado.c_str(), 1);
+}
+
 // Reports when the plain order traps: each case runs in a child process
 // with the run's traps, through the plain sweep and through every engine,
 // and every one must end with the same report.

@@ -351,12 +351,16 @@ std::int64_t total_de_varreduras(int itmax, int itsolver) {
   return static_cast<std::int64_t>(itmax) * static_cast<std::int64_t>(itsolver);
 }
 
-bool escolher_motor(int N1f, int N2f, int threads, MotorRapido& motor) {
+bool escolher_motor(int N1f, int N2f, std::int64_t varreduras, int threads, MotorRapido& motor) {
   const std::int64_t n1 = N1f - 2, n2 = N2f - 2;
   motor = MotorRapido{};
+  // Measured with bench_solver (README): six sweeps in flight are the best
+  // or near it from 16 x 16 to 4096 x 2048; a second thread pays for its
+  // waits only on rows of a hundred volumes and more, and the packing of
+  // the workspace, about two plain sweeps, only over a few sweeps.
   motor.em_voo = 6;
-  motor.threads = threads >= 2 && n1 * n2 >= 4096 ? 2 : 1;
-  return n1 >= 8 && n2 >= 8;
+  motor.threads = threads >= 2 && n1 >= 128 && n1 * n2 >= 16384 ? 2 : 1;
+  return n1 >= 1 && n2 >= 1 && n1 * n2 >= 64 && varreduras >= 8;
 }
 
 void gauss_seidel_varreduras(Campo& T, const Campo& ap, const Campo& ae, const Campo& aw, const Campo& an,
@@ -364,7 +368,7 @@ void gauss_seidel_varreduras(Campo& T, const Campo& ap, const Campo& ae, const C
                              const Campo& asw, const Campo& bp, int N1f, int N2f, int Ntf,
                              std::int64_t varreduras) {
   MotorRapido motor;
-  if (escolher_motor(N1f, N2f, threads_do_solver(), motor)) {
+  if (escolher_motor(N1f, N2f, varreduras, threads_do_solver(), motor)) {
     gauss_seidel_rapido(T, ap, ae, aw, an, as, ane, anw, ase, asw, bp, N1f, N2f, Ntf, varreduras, motor);
   } else {
     varrer_simples({T, ap, ae, aw, an, as, ane, anw, ase, asw, bp, N1f, N2f, Ntf}, varreduras);

@@ -32,9 +32,9 @@ struct MotorRapido {
   std::int64_t bloco = 0;   // sweeps between two looks at the FP flags; 0 = by grid size
 };
 
-// The engine for a grid of N1f x N2f volumes with `threads` threads at hand:
-// false when the plain sweep is the faster one there.
-bool escolher_motor(int N1f, int N2f, int threads, MotorRapido& motor);
+// The engine for `varreduras` sweeps of a grid of N1f x N2f volumes with
+// `threads` threads at hand: false when the plain sweep is the faster one.
+bool escolher_motor(int N1f, int N2f, std::int64_t varreduras, int threads, MotorRapido& motor);
 
 // Sweeps of a whole solution: itmax calls of itsolver sweeps, in 64 bits;
 // 0 when either count is 0 or less.
