@@ -6,9 +6,9 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <new>
-#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -96,7 +96,7 @@ struct Espaco {
     // Half of what the machine can still give: the workspace must not push
     // the run into swapping.
     if (bytes > memoria_disponivel() / 2) return false;
-    memoria.reset(new (std::nothrow) double[static_cast<std::size_t>(total)]);
+    memoria.reset(new (std::nothrow) double[static_cast<std::size_t>(total)]());
     if (!memoria) return false;
     double* p = memoria.get();
     const auto alinhado = [](double* q) {
@@ -224,7 +224,7 @@ class Solucao {
     std::vector<std::thread> outros;
     try {
       for (int p = 1; p < threads_; ++p) outros.emplace_back([this, p] { trabalhar(p); });
-    } catch (const std::system_error&) {
+    } catch (const std::exception&) {
       // Fewer threads than asked: the ones that started wait for the count.
     }
     participantes_ = static_cast<int>(outros.size()) + 1;
