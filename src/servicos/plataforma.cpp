@@ -4,6 +4,7 @@
 #include <sched.h>
 #include <fenv.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -112,6 +113,15 @@ int threads_do_solver() {
 void pausa_de_espera() {
 #if defined(__x86_64__) || defined(__i386__)
   __builtin_ia32_pause();
+#endif
+}
+
+void paginas_grandes(void* inicio, std::size_t bytes) {
+  const auto a = reinterpret_cast<std::uintptr_t>(inicio);
+  const std::uintptr_t primeiro = (a + tamanho_pagina_grande - 1) / tamanho_pagina_grande * tamanho_pagina_grande;
+  const std::uintptr_t fim = (a + bytes) / tamanho_pagina_grande * tamanho_pagina_grande;
+#ifdef MADV_HUGEPAGE
+  if (fim > primeiro) ::madvise(reinterpret_cast<void*>(primeiro), fim - primeiro, MADV_HUGEPAGE);
 #endif
 }
 

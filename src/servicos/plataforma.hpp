@@ -5,6 +5,7 @@
 // another system replaces plataforma.cpp alone.
 
 #include <cfenv>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -40,6 +41,12 @@ int nucleos_do_processo();
 int threads_do_solver();
 // A hint to the core that the thread is waiting in a loop.
 void pausa_de_espera();
+// Size of the large pages paginas_grandes asks for.
+inline constexpr std::size_t tamanho_pagina_grande = std::size_t{2} << 20;
+// Asks the system to back the whole large pages inside [inicio, inicio +
+// bytes) with large pages: far fewer page faults and address translations
+// over a large workspace. Only a hint; nothing changes when it is refused.
+void paginas_grandes(void* inicio, std::size_t bytes);
 
 // The nearest double to a decimal text that strtod accepts (the caller has
 // checked its form), converted with the traps held so that a text beyond the

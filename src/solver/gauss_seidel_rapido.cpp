@@ -90,22 +90,29 @@ struct Espaco {
     if ((RL / 4) % 2 == 0) RL += 4;
     n_T = n2f * L;
     n_reg = (n2f - 2) * RL * campos_registro;
-    // Each part starts on a 64-byte line: 8 doubles of slack for each.
-    const Indice total = 2 * (n_T + 8) + n_reg + 8;
+    // Each part starts on a 64-byte line: 8 doubles of slack for each, and
+    // one large page more so that the whole can start on one.
+    const Indice folga = static_cast<Indice>(tamanho_pagina_grande / sizeof(double));
+    const Indice total = 2 * (n_T + 8) + n_reg + 8 + folga;
     const std::uint64_t bytes = static_cast<std::uint64_t>(total) * sizeof(double);
     // Half of what the machine can still give: the workspace must not push
     // the run into swapping.
     if (bytes > memoria_disponivel() / 2) return false;
-    memoria.reset(new (std::nothrow) double[static_cast<std::size_t>(total)]());
+    // Not zero-filled: gauss_seidel_rapido writes every entry of T, padding
+    // included, and every record before any is read; the copy is taken from T.
+    memoria.reset(new (std::nothrow) double[static_cast<std::size_t>(total)]);
     if (!memoria) return false;
-    double* p = memoria.get();
-    const auto alinhado = [](double* q) {
-      const auto resto = reinterpret_cast<std::uintptr_t>(q) % 64;
-      return resto == 0 ? q : q + (64 - resto) / sizeof(double);
+    const auto alinhado = [](double* q, std::uintptr_t a) {
+      const auto resto = reinterpret_cast<std::uintptr_t>(q) % a;
+      return resto == 0 ? q : q + (a - resto) / sizeof(double);
     };
-    T = alinhado(p);
-    copia = alinhado(T + n_T);
-    reg = alinhado(copia + n_T);
+    // Large pages where the system gives them: the rows in flight are far
+    // apart in memory, each on pages of its own.
+    double* p = alinhado(memoria.get(), tamanho_pagina_grande);
+    paginas_grandes(p, static_cast<std::size_t>(total - folga) * sizeof(double));
+    T = p;
+    copia = alinhado(T + n_T, 64);
+    reg = alinhado(copia + n_T, 64);
     return true;
   }
 };
@@ -211,8 +218,9 @@ class Solucao {
     const std::int64_t grupo = em_voo_;
     const std::int64_t nt = static_cast<std::int64_t>(n1f_ - 2) * (n2f_ - 2);
     // Sweeps between two looks at the flags: enough that copying T at the
-    // start of each block costs next to nothing.
-    std::int64_t bloco = m.bloco > 0 ? m.bloco : std::max<std::int64_t>(1, (std::int64_t{1} << 22) / nt);
+    // start of each block costs next to nothing (at least 2^22 updates and
+    // four groups).
+    std::int64_t bloco = m.bloco > 0 ? m.bloco : std::max<std::int64_t>(4 * grupo, (std::int64_t{1} << 22) / nt);
     bloco_ = (bloco + grupo - 1) / grupo * grupo;
     threads_ = std::max(1, m.threads);
   }
@@ -355,12 +363,15 @@ bool escolher_motor(int N1f, int N2f, std::int64_t varreduras, int threads, Moto
   const std::int64_t n1 = N1f - 2, n2 = N2f - 2;
   motor = MotorRapido{};
   // Measured with bench_solver (README): six sweeps in flight are the best
-  // or near it from 16 x 16 to 4096 x 2048; a second thread pays for its
-  // waits only on rows of a hundred volumes and more, and the packing of
-  // the workspace, about two plain sweeps, only over a few sweeps.
+  // or near it from 16 x 16 to 4096 x 2048; below 16 x 16 volumes, or with
+  // fewer than 8 rows (too few rows in flight), the plain sweep is as fast.
+  // A second thread pays for its waits only on rows of a hundred volumes
+  // and more. Setting up the workspace costs up to about thirty plain
+  // sweeps on the largest grids (the memory is new to the process), so
+  // short runs stay plain.
   motor.em_voo = 6;
   motor.threads = threads >= 2 && n1 >= 128 && n1 * n2 >= 16384 ? 2 : 1;
-  return n1 >= 1 && n2 >= 1 && n1 * n2 >= 64 && varreduras >= 8;
+  return n2 >= 8 && n1 * n2 >= 256 && varreduras >= 64;
 }
 
 void gauss_seidel_varreduras(Campo& T, const Campo& ap, const Campo& ae, const Campo& aw, const Campo& an,
@@ -387,15 +398,17 @@ void gauss_seidel_rapido(Campo& T, const Campo& ap, const Campo& ae, const Campo
     return;
   }
   const Indice n1f = N1f, n2f = N2f;
+  std::fill(e.T, e.T + e.n_T, 0.0);
   for (Indice j = 1; j <= n2f; ++j)
     for (Indice i = 1; i <= n1f; ++i) e.T[(j - 1) * e.L + (i - 1)] = T[i + (j - 1) * n1f];
+  // The records row by row, one array at a time: a row of records stays in
+  // the cache while its ten values are filled in.
+  const std::array<const Campo*, campos_registro> ordem = {&asw, &as, &an, &anw, &aw, &ae, &ase, &ane, &bp, &ap};
   for (Indice j = 2; j <= n2f - 1; ++j) {
-    for (Indice i = 2; i <= n1f - 1; ++i) {
-      const Indice P = i + (j - 1) * n1f;
-      double* r = e.reg + ((j - 2) * e.RL + (i - 2)) * campos_registro;
-      const std::array<double, campos_registro> valores = {asw[P], as[P], an[P], anw[P], aw[P],
-                                                           ae[P],  ase[P], ane[P], bp[P], ap[P]};
-      std::copy(valores.begin(), valores.end(), r);
+    double* linha = e.reg + (j - 2) * e.RL * campos_registro;
+    for (Indice k = 0; k < campos_registro; ++k) {
+      const double* origem = ordem[static_cast<std::size_t>(k)]->dados() + (j - 1) * n1f + 1;
+      for (Indice i = 0; i < n1f - 2; ++i) linha[i * campos_registro + k] = origem[i];
     }
   }
 
