@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -167,14 +168,17 @@ void linhas_reais_por_numero(int n, double* T, const double* reg, Indice L, Indi
 }
 
 // Waits until `pronto` holds: a brief spin, then yielding the core, so that
-// a partner thread that was descheduled gets it back at once.
+// a partner thread that was descheduled gets it back at once; a wait that
+// lasts (a thread left idle for a block) sleeps between looks.
 template <typename Condicao>
 void aguardar(Condicao pronto) {
   for (int n = 0; !pronto(); ++n) {
     if (n < 2000)
       pausa_de_espera();
-    else
+    else if (n < 2200)
       std::this_thread::yield();
+    else
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
   }
 }
 
@@ -250,14 +254,20 @@ class Solucao {
     aguardar([&] { return partida_.load(std::memory_order_acquire) != 0; });
     const AmbienteFP ambiente = suspender_armadilhas();
     const std::int64_t grupo = em_voo_;
-    for (std::int64_t inicio = 0; inicio < varreduras_; inicio += bloco_) {
-      if (p == 0) std::copy(e_.T, e_.T + e_.n_T, e_.copia);
-      barreira_->esperar();
-      limpar_excecoes();
+    std::int64_t bloco = 0;
+    for (std::int64_t inicio = 0; inicio < varreduras_; inicio += bloco_, ++bloco) {
       const std::int64_t fim = std::min(varreduras_, inicio + bloco_);
+      if (p == 0) {
+        std::copy(e_.T, e_.T + e_.n_T, e_.copia);
+        ativos_ = threads_do_bloco(bloco);
+      }
+      barreira_->esperar();
+      const auto comeco = std::chrono::steady_clock::now();
+      limpar_excecoes();
+      const int ativos = ativos_;
       for (std::int64_t s = inicio; s < fim; s += grupo) {
         const std::int64_t g = s / grupo;
-        if (g % participantes_ == p) varrer_grupo(p, g, static_cast<int>(std::min(grupo, fim - s)));
+        if (g % ativos == p) varrer_grupo(p, g, inicio / grupo, ativos, static_cast<int>(std::min(grupo, fim - s)));
       }
       falhou_[static_cast<std::size_t>(p)] = houve_excecao_grave() ? 1 : 0;
       barreira_->esperar();
@@ -268,23 +278,42 @@ class Solucao {
         }
         break;
       }
-      if (p == 0) feitas_ = fim;
+      if (p == 0) {
+        feitas_ = fim;
+        const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - comeco).count();
+        (ativos == 1 ? tempo_um_ : tempo_todos_) = segundos / static_cast<double>(fim - inicio);
+      }
     }
     restaurar_armadilhas(ambiente);
+  }
+
+  // Threads that take part in block b. On a shared machine a second thread
+  // can cost more than it gives (a descheduled thread holds back the one
+  // following it), so the time per sweep is measured both ways: the first
+  // block runs on all threads, the second on one, then the faster way runs,
+  // with one block of the other way every sixteen to follow the machine's
+  // load.
+  int threads_do_bloco(std::int64_t b) const {
+    if (participantes_ == 1 || b == 0) return participantes_;
+    if (b == 1) return 1;
+    const bool todos = tempo_todos_ < tempo_um_;
+    return (b % 16 == 0) != todos ? participantes_ : 1;
   }
 
   // The k sweeps of group g: at step t sweep m does real row 2 + t - 3m,
   // after the ring volumes that row reads as new. The rows of one step are
   // three apart, so each reads rows its own sweep and the sweep before it
   // have finished, and none reads what another writes.
-  void varrer_grupo(int p, std::int64_t g, int k) {
+  // Groups of one block go to its `ativos` threads in turn; the first group
+  // of the block, g0, follows groups all finished before the block began.
+  void varrer_grupo(int p, std::int64_t g, std::int64_t g0, int ativos, int k) {
     const Indice n2 = n2f_ - 2;
     const std::int64_t passo_grupo = n2f_;
-    Progresso& anterior = progresso_[static_cast<std::size_t>((g + participantes_ - 1) % participantes_)];
+    Progresso& anterior = progresso_[static_cast<std::size_t>((g + ativos - 1) % ativos)];
     Progresso& meu = progresso_[static_cast<std::size_t>(p)];
     for (Indice t = 0; t < n2 + 3 * (k - 1); ++t) {
       const Indice j0 = 2 + t;
-      if (g > 0 && participantes_ > 1 && j0 <= n2f_ - 1) {
+      if (g > g0 && ativos > 1 && j0 <= n2f_ - 1) {
         // Sweep 0 of this group follows the last sweep of the group before.
         const std::int64_t precisa = (g - 1) * passo_grupo + std::min<Indice>(j0 + 2, n2f_ - 1);
         aguardar([&] { return anterior.valor.load(std::memory_order_acquire) >= precisa; });
@@ -345,6 +374,9 @@ class Solucao {
   std::int64_t bloco_ = 1;
   int threads_ = 1;
   int participantes_ = 1;
+  int ativos_ = 1;  // threads taking part in the current block
+  // Seconds per sweep of the last block run on one thread and on all.
+  double tempo_um_ = 0.0, tempo_todos_ = 0.0;
   std::atomic<int> partida_{0};
   std::vector<Progresso> progresso_;
   std::vector<char> falhou_;
