@@ -221,12 +221,13 @@ class Solucao {
     leste_ = {{d(a.asw), d(a.as), d(a.an), d(a.anw), d(a.aw)}, {-L - 1, -L, L, L - 1, -1}};
     const std::int64_t grupo = em_voo_;
     const std::int64_t nt = static_cast<std::int64_t>(n1f_ - 2) * (n2f_ - 2);
+    threads_ = std::max(1, m.threads);
     // Sweeps between two looks at the flags: enough that copying T at the
     // start of each block costs next to nothing (at least 2^22 updates and
-    // four groups).
-    std::int64_t bloco = m.bloco > 0 ? m.bloco : std::max<std::int64_t>(4 * grupo, (std::int64_t{1} << 22) / nt);
+    // four groups for each thread).
+    const std::int64_t bloco =
+        m.bloco > 0 ? m.bloco : std::max<std::int64_t>(4 * grupo * threads_, (std::int64_t{1} << 22) / nt);
     bloco_ = (bloco + grupo - 1) / grupo * grupo;
-    threads_ = std::max(1, m.threads);
   }
 
   // Runs every sweep. Returns the sweeps done before the block in which an
@@ -397,12 +398,13 @@ bool escolher_motor(int N1f, int N2f, std::int64_t varreduras, int threads, Moto
   // Measured with bench_solver (README): six sweeps in flight are the best
   // or near it from 16 x 16 to 4096 x 2048; below 16 x 16 volumes, or with
   // fewer than 8 rows (too few rows in flight), the plain sweep is as fast.
-  // A second thread pays for its waits only on rows of a hundred volumes
-  // and more. Setting up the workspace costs up to about thirty plain
-  // sweeps on the largest grids (the memory is new to the process), so
-  // short runs stay plain.
+  // More threads pay from 32 x 32 volumes on an idle machine; on a busy one
+  // the engine itself falls back to one thread when that is faster.
+  // Setting up the workspace costs up to about thirty plain sweeps on the
+  // largest grids (the memory is new to the process), so short runs stay
+  // plain.
   motor.em_voo = 6;
-  motor.threads = threads >= 2 && n1 >= 128 && n1 * n2 >= 16384 ? 2 : 1;
+  motor.threads = threads >= 2 && n1 * n2 >= 1024 ? threads : 1;
   return n2 >= 8 && n1 * n2 >= 256 && varreduras >= 64;
 }
 
