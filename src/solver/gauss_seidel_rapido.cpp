@@ -202,8 +202,9 @@ class Barreira {
   std::atomic<std::int64_t> geracao_{0};
 };
 
-// How far a thread has gone: g*N2f + j once the last sweep of its group g
-// has finished real row j (and with it every ring volume before that row).
+// How far a thread has gone in the current block: g*N2f + j once the last
+// sweep of its group g (counted from the block's first group) has finished
+// real row j, and with it every ring volume before that row.
 struct alignas(64) Progresso {
   std::atomic<std::int64_t> valor{-1};
 };
@@ -225,9 +226,10 @@ class Solucao {
     // Sweeps between two looks at the flags: enough that copying T at the
     // start of each block costs next to nothing (at least 2^22 updates and
     // four groups for each thread).
+    // At most 2^24 sweeps, so that the progress counts stay far inside 64 bits.
     const std::int64_t bloco =
         m.bloco > 0 ? m.bloco : std::max<std::int64_t>(4 * grupo * threads_, (std::int64_t{1} << 22) / nt);
-    bloco_ = (bloco + grupo - 1) / grupo * grupo;
+    bloco_ = (std::min<std::int64_t>(bloco, std::int64_t{1} << 24) + grupo - 1) / grupo * grupo;
   }
 
   // Runs every sweep. Returns the sweeps done before the block in which an
@@ -261,6 +263,7 @@ class Solucao {
       if (p == 0) {
         std::copy(e_.T, e_.T + e_.n_T, e_.copia);
         ativos_ = threads_do_bloco(bloco);
+        for (Progresso& q : progresso_) q.valor.store(-1, std::memory_order_relaxed);
       }
       barreira_->esperar();
       const auto comeco = std::chrono::steady_clock::now();
@@ -312,11 +315,12 @@ class Solucao {
     const std::int64_t passo_grupo = n2f_;
     Progresso& anterior = progresso_[static_cast<std::size_t>((g + ativos - 1) % ativos)];
     Progresso& meu = progresso_[static_cast<std::size_t>(p)];
+    const std::int64_t h = g - g0;
     for (Indice t = 0; t < n2 + 3 * (k - 1); ++t) {
       const Indice j0 = 2 + t;
       if (g > g0 && ativos > 1 && j0 <= n2f_ - 1) {
         // Sweep 0 of this group follows the last sweep of the group before.
-        const std::int64_t precisa = (g - 1) * passo_grupo + std::min<Indice>(j0 + 2, n2f_ - 1);
+        const std::int64_t precisa = (h - 1) * passo_grupo + std::min<Indice>(j0 + 2, n2f_ - 1);
         aguardar([&] { return anterior.valor.load(std::memory_order_acquire) >= precisa; });
       }
       Indice linhas[max_em_voo];
@@ -331,7 +335,7 @@ class Solucao {
                               std::make_integer_sequence<int, max_em_voo>{});
       const Indice ultima = 2 + t - 3 * static_cast<Indice>(k - 1);
       if (participantes_ > 1 && ultima >= 2)
-        meu.valor.store(g * passo_grupo + ultima, std::memory_order_release);
+        meu.valor.store(h * passo_grupo + ultima, std::memory_order_release);
     }
   }
 
