@@ -5,12 +5,16 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -220,6 +224,61 @@ TEST(GaussSeidelRapido, ThreadsDoAmbiente) {
   unsetenv("CALOR2D_THREADS");
   EXPECT_EQ(threads_do_solver(), nucleos);
   if (antes) setenv("CALOR2D_THREADS", guardado.c_str(), 1);
+}
+
+namespace fs = std::filesystem;
+
+std::string ler(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream t;
+  t << f.rdbuf();
+  return t.str();
+}
+
+// The three mesh files of a skewed N1 x N2 grid on the unit square.
+void escrever_malha(const fs::path& pasta, int N1, int N2) {
+  const int N1v = N1 + 1, N2v = N2 + 1, N1f = N1 + 2, N2f = N2 + 2;
+  const auto x = [&](double a, double b) { return a / N1 + 0.05 * b / N2; };
+  const auto y = [&](double a, double b) { return b / N2 + 0.03 * a / N1 * a / N1; };
+  std::ostringstream m, v, c;
+  m.precision(17);
+  c.precision(17);
+  m << N1 << ' ' << N2 << '\n' << N1v << ' ' << N2v << " 2\n" << 1.0 / N2 << ' ' << 1.0 / N1 << '\n';
+  for (int b = 0; b <= N2; ++b)
+    for (int a = 0; a <= N1; ++a) m << x(a, b) << ' ' << y(a, b) << '\n';
+  const auto vertice = [&](int a, int b) { return a + b * N1v + 1; };
+  for (int j = 2; j <= N2f - 1; ++j)
+    for (int i = 2; i <= N1f - 1; ++i)
+      v << i + (j - 1) * N1f << ' ' << vertice(i - 2, j - 2) << ' ' << vertice(i - 1, j - 2) << ' '
+        << vertice(i - 1, j - 1) << ' ' << vertice(i - 2, j - 1) << '\n';
+  for (int j = 1; j <= N2f; ++j)
+    for (int i = 1; i <= N1f; ++i) c << x(i - 1.5, j - 1.5) << ' ' << y(i - 1.5, j - 1.5) << '\n';
+  std::ofstream(pasta / "malha.txt", std::ios::binary) << m.str();
+  std::ofstream(pasta / "malha_vert_fict.txt", std::ios::binary) << v.str();
+  std::ofstream(pasta / "malha_cent_fict.txt", std::ios::binary) << c.str();
+}
+
+// The built program on a 40 x 30 grid with 3 x 70 sweeps (the fast engine)
+// leaves the same listing whatever CALOR2D_THREADS says.
+TEST(GaussSeidelRapido, OProgramaDaAMesmaListagemComQualquerNumeroDeThreads) {
+  const fs::path pasta = fs::path(::testing::TempDir()) / "calor2d_solver_threads";
+  fs::remove_all(pasta);
+  fs::create_directories(pasta);
+  escrever_malha(pasta, 40, 30);
+  const auto listagem = [&](const std::string& threads, int itsolver, int itmax) -> std::string {
+    std::ofstream(pasta / "dados_poisson.txt", std::ios::binary)
+        << "malha\nsaida\n2\n" << itsolver << '\n' << itmax << "\n0\n0\n";
+    fs::remove(pasta / "saida.txt");
+    const std::string cmd = "cd '" + pasta.string() + "' && COMSPEC=true CALOR2D_THREADS='" + threads + "' '" +
+                            CALOR2D_PROGRAMA + "' 2>erro.out";
+    const int s = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(s) && WEXITSTATUS(s) == 0) << threads << ": " << ler(pasta / "erro.out");
+    return ler(pasta / "saida.txt");
+  };
+  const std::string uma = listagem("1", 70, 3);
+  ASSERT_FALSE(uma.empty());
+  // "" and "x" mean the cores of the process.
+  for (const char* threads : {"2", "3", "", "x"}) EXPECT_EQ(listagem(threads, 70, 3), uma) << threads;
 }
 
 // Reports when the plain order traps: each case runs in a child process
