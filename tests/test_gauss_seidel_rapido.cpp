@@ -205,6 +205,32 @@ TEST(GaussSeidelRapido, ChamadasERepartidasSaoUmaSoCorrida) {
   EXPECT_TRUE(mesmos_bits(resolvido, apos_simples(e, inicial, 63)));
 }
 
+TEST(GaussSeidelRapido, EscolhaDoMotor) {
+  struct Caso {
+    int N1, N2;
+    std::int64_t varreduras;
+    int threads;
+    bool rapido;
+    int threads_do_motor;
+  };
+  const Caso casos[] = {
+      {256, 128, 1000, 2, true, 2}, {256, 128, 1000, 1, true, 1}, {64, 32, 1000, 2, true, 2},
+      {31, 32, 1000, 2, true, 1},     // below 32 x 32: one thread
+      {16, 16, 64, 4, true, 1},       // the smallest grid for the engine
+      {15, 16, 64, 1, false, 1},      // too few volumes
+      {256, 7, 1000, 1, false, 1},    // too few rows in flight
+      {256, 128, 63, 2, false, 1},    // too short a run to repay the set-up
+      {4096, 2048, 1000, 3, true, 3},
+  };
+  for (const Caso& c : casos) {
+    MotorRapido m;
+    EXPECT_EQ(escolher_motor(c.N1 + 2, c.N2 + 2, c.varreduras, c.threads, m), c.rapido) << c.N1 << " x " << c.N2;
+    if (c.rapido) {
+      EXPECT_EQ(m.threads, c.threads_do_motor) << c.N1 << " x " << c.N2;
+    }
+  }
+}
+
 TEST(GaussSeidelRapido, ThreadsDoAmbiente) {
   const int nucleos = nucleos_do_processo();
   EXPECT_GE(nucleos, 1);
