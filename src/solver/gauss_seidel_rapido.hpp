@@ -27,7 +27,8 @@ namespace calor2d {
 
 // How the fast sweeps run.
 struct MotorRapido {
-  int threads = 1;          // threads taking the groups of sweeps in turn
+  int threads = 1;          // threads taking the groups of sweeps in turn (each block
+                            // runs on all of them or on one, whichever was faster)
   int em_voo = 6;           // sweeps of one group, three rows apart
   std::int64_t bloco = 0;   // sweeps between two looks at the FP flags; 0 = by grid size
 };
