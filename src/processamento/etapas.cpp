@@ -6,7 +6,7 @@
 #include "processamento/processamento.hpp"
 #include "servicos/memoria.hpp"
 #include "servicos/plataforma.hpp"
-#include "solver/gauss_seidel.hpp"
+#include "solver/gauss_seidel_rapido.hpp"
 
 namespace calor2d {
 
@@ -61,12 +61,12 @@ void montar_sistema(Estado& e) {
   }
 }
 
-// itmax calls of the solver, itsolver sweeps each. The count runs in 64 bits
-// so that itmax = 2147483647 does not overflow it.
+// itmax calls of the solver, itsolver sweeps each. Only T passes from one
+// call to the next, so the calls are one run of itmax*itsolver sweeps
+// (counted in 64 bits), given to the fastest engine for the grid.
 void resolver(Estado& e) {
-  for (long long it = 1; it <= e.itmax; ++it)
-    gauss_seidel(e.T, e.ap, e.ae, e.aw, e.an, e.as, e.ane, e.anw, e.ase, e.asw, e.bp, e.N1f, e.N2f, e.Ntf,
-                 e.itsolver);
+  gauss_seidel_varreduras(e.T, e.ap, e.ae, e.aw, e.an, e.as, e.ane, e.anw, e.ase, e.asw, e.bp, e.N1f, e.N2f,
+                          e.Ntf, total_de_varreduras(e.itmax, e.itsolver));
 }
 
 }  // namespace calor2d

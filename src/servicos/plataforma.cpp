@@ -1,8 +1,10 @@
 #include "servicos/plataforma.hpp"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <fenv.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -75,6 +77,52 @@ void preparar_ponto_flutuante() {
   sigaction(SIGFPE, &acao, nullptr);
   feclearexcept(FE_ALL_EXCEPT);
   feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+}
+
+AmbienteFP suspender_armadilhas() {
+  AmbienteFP salvo;
+  feholdexcept(&salvo.ambiente);
+  return salvo;
+}
+
+void restaurar_armadilhas(const AmbienteFP& salvo) { fesetenv(&salvo.ambiente); }
+
+void limpar_excecoes() { feclearexcept(FE_ALL_EXCEPT); }
+
+bool houve_excecao_grave() { return fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW) != 0; }
+
+int nucleos_do_processo() {
+  cpu_set_t conjunto;
+  CPU_ZERO(&conjunto);
+  if (sched_getaffinity(0, sizeof conjunto, &conjunto) != 0) return 1;
+  const int n = CPU_COUNT(&conjunto);
+  return n > 0 ? n : 1;
+}
+
+int threads_do_solver() {
+  const char* texto = std::getenv("CALOR2D_THREADS");
+  if (texto != nullptr && texto[0] != '\0') {
+    char* fim = nullptr;
+    errno = 0;
+    const long n = std::strtol(texto, &fim, 10);
+    if (errno == 0 && *fim == '\0' && n >= 1 && n <= 256) return static_cast<int>(n);
+  }
+  return nucleos_do_processo();
+}
+
+void pausa_de_espera() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
+void paginas_grandes(void* inicio, std::size_t bytes) {
+  const auto a = reinterpret_cast<std::uintptr_t>(inicio);
+  const std::uintptr_t primeiro = (a + tamanho_pagina_grande - 1) / tamanho_pagina_grande * tamanho_pagina_grande;
+  const std::uintptr_t fim = (a + bytes) / tamanho_pagina_grande * tamanho_pagina_grande;
+#ifdef MADV_HUGEPAGE
+  if (fim > primeiro) ::madvise(reinterpret_cast<void*>(primeiro), fim - primeiro, MADV_HUGEPAGE);
+#endif
 }
 
 double real_mais_proximo(const char* texto) {

@@ -1,9 +1,11 @@
 #pragma once
 // Everything that talks to the operating system directly: the
-// floating-point traps and their signal, starting a program and waiting for
+// floating-point traps and their signal, the cores and threads at hand, starting a program and waiting for
 // it, the memory the machine can give, and replacing a file. A port to
 // another system replaces plataforma.cpp alone.
 
+#include <cfenv>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,6 +17,37 @@ namespace calor2d {
 // M6101, M6103 or M6104; underflow, subnormal operands and inexact results
 // pass. Called once, first thing in the run.
 void preparar_ponto_flutuante();
+
+// The floating-point environment of the calling thread, kept to be put back.
+struct AmbienteFP {
+  fenv_t ambiente;
+};
+
+// Saves the calling thread's environment, then masks every trap and clears
+// the flags: an exception now only raises its flag.
+AmbienteFP suspender_armadilhas();
+// Puts back the environment saved by suspender_armadilhas: its traps and its
+// flags.
+void restaurar_armadilhas(const AmbienteFP& salvo);
+// Clears the exception flags of the calling thread.
+void limpar_excecoes();
+// True when an invalid operation, a division by zero or an overflow raised
+// its flag in the calling thread since the flags were last cleared.
+bool houve_excecao_grave();
+
+// Cores the process may run on (its affinity mask); at least 1.
+int nucleos_do_processo();
+// Threads the solver may use: CALOR2D_THREADS when it holds a whole number
+// from 1 to 256, otherwise the cores of the process.
+int threads_do_solver();
+// A hint to the core that the thread is waiting in a loop.
+void pausa_de_espera();
+// Size of the large pages paginas_grandes asks for.
+inline constexpr std::size_t tamanho_pagina_grande = std::size_t{2} << 20;
+// Asks the system to back the whole large pages inside [inicio, inicio +
+// bytes) with large pages: far fewer page faults and address translations
+// over a large workspace. Only a hint; nothing changes when it is refused.
+void paginas_grandes(void* inicio, std::size_t bytes);
 
 // The nearest double to a decimal text that strtod accepts (the caller has
 // checked its form), converted with the traps held so that a text beyond the

@@ -1,0 +1,102 @@
+// Updates per second of the plain Gauss-Seidel sweeps and of the fast engine
+// on type 2 style meshes (curved, skewed, every cell a different
+// quadrilateral), timed side by side in each iteration so that the ratio
+// fast/plain holds on a shared machine: counters plain_Mups, fast_Mups and
+// fast/plain.
+//
+// Arguments: N1, N2 (real volumes), threads of the fast engine. The engine
+// is the one escolher_motor picks for that grid and thread count, unless
+// CALOR2D_BENCH_EM_VOO gives the sweeps in flight or CALOR2D_BENCH_THREADS
+// the threads.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+#include "coeficientes/coeficientes.hpp"
+#include "malha_teste.hpp"
+#include "processamento/processamento.hpp"
+#include "solver/gauss_seidel.hpp"
+#include "solver/gauss_seidel_rapido.hpp"
+
+namespace {
+
+using Relogio = std::chrono::steady_clock;
+
+calor2d::Estado sistema(int N1, int N2) {
+  calor2d::Estado e = calor2d::teste::malha_torta(N1, N2);
+  e.problema = 2;
+  calor2d::metricas(e);
+  calor2d::zerar_sistema(e);
+  calor2d::montar_sistema(e);
+  return e;
+}
+
+double segundos(Relogio::time_point a, Relogio::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+void BM_Solver(benchmark::State& state) {
+  const int N1 = static_cast<int>(state.range(0)), N2 = static_cast<int>(state.range(1));
+  const int threads = static_cast<int>(state.range(2));
+  calor2d::Estado e = sistema(N1, N2);
+  const long long nt = static_cast<long long>(N1) * N2;
+  // At least 96 sweeps, and about 2^27 updates, per engine and iteration:
+  // a run long enough that setting up the workspace counts little, as in a
+  // real solution.
+  const int varreduras = static_cast<int>(std::max<long long>(96, (1LL << 27) / nt));
+  calor2d::MotorRapido motor;
+  const bool rapido = calor2d::escolher_motor(e.N1f, e.N2f, varreduras, threads, motor);
+  if (const char* k = std::getenv("CALOR2D_BENCH_EM_VOO")) motor.em_voo = std::atoi(k);
+  if (const char* t = std::getenv("CALOR2D_BENCH_THREADS")) motor.threads = std::atoi(t);
+  const std::vector<double> inicial(e.T.dados(), e.T.dados() + e.T.tamanho());
+  double t_simples = 0.0, t_rapido = 0.0;
+  for (auto _ : state) {
+    std::copy(inicial.begin(), inicial.end(), e.T.dados());
+    const auto a = Relogio::now();
+    calor2d::gauss_seidel(e.T, e.ap, e.ae, e.aw, e.an, e.as, e.ane, e.anw, e.ase, e.asw, e.bp, e.N1f, e.N2f, e.Ntf,
+                          varreduras);
+    const auto b = Relogio::now();
+    std::copy(inicial.begin(), inicial.end(), e.T.dados());
+    const auto c = Relogio::now();
+    if (rapido)
+      calor2d::gauss_seidel_rapido(e.T, e.ap, e.ae, e.aw, e.an, e.as, e.ane, e.anw, e.ase, e.asw, e.bp, e.N1f,
+                                   e.N2f, e.Ntf, varreduras, motor);
+    else
+      calor2d::gauss_seidel(e.T, e.ap, e.ae, e.aw, e.an, e.as, e.ane, e.anw, e.ase, e.asw, e.bp, e.N1f, e.N2f,
+                            e.Ntf, varreduras);
+    const auto d = Relogio::now();
+    t_simples += segundos(a, b);
+    t_rapido += segundos(c, d);
+  }
+  const double atualizacoes = static_cast<double>(state.iterations()) * varreduras * static_cast<double>(nt);
+  state.counters["plain_Mups"] = atualizacoes / t_simples / 1e6;
+  state.counters["fast_Mups"] = atualizacoes / t_rapido / 1e6;
+  state.counters["fast/plain"] = t_simples / t_rapido;
+  state.counters["in_flight"] = rapido ? motor.em_voo : 0;
+  state.counters["threads"] = rapido ? motor.threads : 0;
+}
+
+BENCHMARK(BM_Solver)
+    ->ArgNames({"N1", "N2", "thr"})
+    // Small and thin grids, where the plain sweep may be the faster one.
+    ->Args({8, 8, 1})
+    ->Args({16, 16, 1})
+    ->Args({16, 16, 2})
+    ->Args({32, 32, 2})
+    ->Args({256, 4, 1})
+    ->Args({4, 256, 1})
+    ->Args({64, 32, 1})
+    ->Args({64, 32, 2})
+    ->Args({256, 128, 1})
+    ->Args({256, 128, 2})
+    ->Args({1024, 512, 1})
+    ->Args({1024, 512, 2})
+    ->Args({4096, 2048, 1})
+    ->Args({4096, 2048, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+
+}  // namespace
+BENCHMARK_MAIN();

@@ -1,0 +1,378 @@
+// The fast sweeps against the plain ones: T bit for bit (memcmp) for every
+// engine and thread count, on grids of many shapes, for real and random
+// systems and random starting fields; and the same floating-point report
+// when the plain order traps.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "coeficientes/coeficientes.hpp"
+#include "malha_teste.hpp"
+#include "processamento/processamento.hpp"
+#include "servicos/plataforma.hpp"
+#include "solver/gauss_seidel.hpp"
+#include "solver/gauss_seidel_rapido.hpp"
+
+namespace calor2d {
+namespace {
+
+void varrer_simples(Estado& e, int varreduras) {
+  gauss_seidel(e.T, e.ap, e.ae, e.aw, e.an, e.as, e.ane, e.anw, e.ase, e.asw, e.bp, e.N1f, e.N2f, e.Ntf,
+               varreduras);
+}
+
+void varrer_rapido(Estado& e, std::int64_t varreduras, const MotorRapido& m) {
+  gauss_seidel_rapido(e.T, e.ap, e.ae, e.aw, e.an, e.as, e.ane, e.anw, e.ase, e.asw, e.bp, e.N1f, e.N2f, e.Ntf,
+                      varreduras, m);
+}
+
+using Valores = std::vector<double>;
+
+Valores valores(const Campo& c) { return Valores(c.dados(), c.dados() + c.tamanho()); }
+
+void por(Campo& c, const Valores& v) { std::copy(v.begin(), v.end(), c.dados()); }
+
+bool mesmos_bits(const Valores& a, const Valores& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+// T after `n` plain sweeps and after `n` sweeps of engine `m`, from `inicial`.
+Valores apos_simples(Estado& e, const Valores& inicial, int n) {
+  por(e.T, inicial);
+  varrer_simples(e, n);
+  return valores(e.T);
+}
+
+Valores apos_rapido(Estado& e, const Valores& inicial, std::int64_t n, const MotorRapido& m) {
+  por(e.T, inicial);
+  varrer_rapido(e, n, m);
+  return valores(e.T);
+}
+
+bool real(const Estado& e, long long P) {
+  const long long i = (P - 1) % e.N1f + 1, j = (P - 1) / e.N1f + 1;
+  return i >= 2 && i <= e.N1f - 1 && j >= 2 && j <= e.N2f - 1;
+}
+
+// A starting field with values of both signs and zeros of both signs.
+void campo_inicial(Estado& e, std::mt19937& gerador) {
+  std::uniform_real_distribution<double> valor(-3.0, 3.0);
+  for (long long P = 1; P <= e.Ntf; ++P) {
+    const double v = valor(gerador);
+    e.T[P] = P % 5 == 0 ? 0.0 : P % 5 == 1 ? -0.0 : v;
+  }
+}
+
+// The sinusoidal problem on a curved mesh.
+Estado sistema_real(int N1, int N2) {
+  Estado e = teste::malha_torta(N1, N2);
+  e.problema = 2;
+  metricas(e);
+  zerar_sistema(e);
+  montar_sistema(e);
+  return e;
+}
+
+// The ring of the discretisation with random boundary values; on the real
+// volumes random coefficients of both signs and an ap that is sometimes
+// below the sum of their magnitudes (not diagonally dominant), some exact
+// zeros among them.
+Estado sistema_aleatorio(int N1, int N2, std::mt19937& gerador) {
+  Estado e = sistema_real(N1, N2);
+  std::uniform_real_distribution<double> coef(-1.0, 1.0), fator(0.8, 1.3);
+  for (long long P = 1; P <= e.Ntf; ++P) {
+    if (!real(e, P)) {
+      if (e.ap[P] == 1.0) e.bp[P] = coef(gerador);
+      continue;
+    }
+    double soma = 0.0;
+    for (Campo* c : {&e.ae, &e.aw, &e.an, &e.as, &e.ane, &e.anw, &e.ase, &e.asw}) {
+      const double v = coef(gerador);
+      (*c)[P] = std::abs(v) < 0.05 ? 0.0 : v;
+      soma += std::abs((*c)[P]);
+    }
+    e.ap[P] = (coef(gerador) < 0 ? -soma : soma) * fator(gerador) + 0.01;
+    e.bp[P] = coef(gerador);
+  }
+  return e;
+}
+
+struct Forma {
+  int N1, N2;
+};
+
+// Grids of every kind of shape; the sizes straddle the row paddings (odd
+// multiples of 8 doubles and of 4 records) and the span of a group of
+// sweeps in flight (three rows apart: 3, 6, ... 21 rows).
+const Forma formas[] = {
+    {1, 1}, {1, 2}, {2, 1}, {2, 2}, {3, 3}, {2, 3}, {3, 2},   // smallest grids
+    {1, 40},                                                   // one column
+    {45, 1},                                                   // one row
+    {5, 4}, {6, 5}, {7, 6}, {13, 14}, {14, 15}, {15, 16}, {16, 17}, {4, 18}, {9, 19},
+    {11, 20}, {8, 21}, {7, 22},
+    {150, 3},  // very wide
+    {3, 120},  // very tall
+    {33, 12},
+};
+
+// Every engine: threads, sweeps in flight, sweeps per block (rounded up to
+// whole groups).
+const MotorRapido motores[] = {
+    {1, 1, 1}, {1, 2, 3}, {1, 3, 0}, {1, 6, 0}, {1, 8, 5}, {1, 6, 7},
+    {2, 1, 1}, {2, 3, 2}, {2, 6, 0}, {2, 8, 16}, {3, 4, 4}, {4, 2, 3},
+};
+
+std::vector<int> contagens(const MotorRapido& m) {
+  const int b = m.bloco > 0 ? static_cast<int>(m.bloco) : 1;
+  return {0, 1, 2, 3, m.em_voo - 1, m.em_voo + 1, b - 1, b + 1, 2 * m.em_voo * m.threads + 1, 301};
+}
+
+TEST(GaussSeidelRapido, MesmosBitsQueAVarreduraSimples) {
+  std::mt19937 gerador(20261212);
+  for (const Forma f : formas) {
+    for (int tipo = 0; tipo < 2; ++tipo) {
+      Estado e = tipo == 0 ? sistema_real(f.N1, f.N2) : sistema_aleatorio(f.N1, f.N2, gerador);
+      campo_inicial(e, gerador);
+      const Valores inicial = valores(e.T);
+      for (const MotorRapido& m : motores) {
+        for (const int n : contagens(m)) {
+          const Valores simples = apos_simples(e, inicial, n);
+          ASSERT_TRUE(mesmos_bits(apos_rapido(e, inicial, n, m), simples))
+              << f.N1 << " x " << f.N2 << (tipo == 0 ? " real" : " random") << ", " << m.threads
+              << " threads, " << m.em_voo << " in flight, block " << m.bloco << ", " << n << " sweeps";
+          // The random systems stay finite, so the fast path, not the plain
+          // redo after a raised flag, is what was compared.
+          for (const double v : simples) ASSERT_TRUE(std::isfinite(v));
+        }
+      }
+    }
+  }
+}
+
+// A ring that is not the discretisation's goes to the plain sweep: the
+// result is still the plain one.
+TEST(GaussSeidelRapido, AnelDiferenteUsaAVarreduraSimples) {
+  std::mt19937 gerador(7);
+  struct Caso {
+    const char* nome;
+    void (*mudar)(Estado&);
+  };
+  const Caso casos[] = {
+      {"ring ap 2", [](Estado& e) { e.ap[3] = 2.0; }},
+      {"ring second neighbour", [](Estado& e) { e.ae[e.N1f + 1] = 0.5; }},
+      {"corner coefficient", [](Estado& e) { e.ane[1] = 0.25; }},
+      {"corner bp", [](Estado& e) { e.bp[e.Ntf] = 1.0; }},
+  };
+  for (const Caso& c : casos) {
+    Estado e = sistema_aleatorio(12, 10, gerador);
+    campo_inicial(e, gerador);
+    c.mudar(e);
+    const Valores inicial = valores(e.T);
+    EXPECT_TRUE(mesmos_bits(apos_rapido(e, inicial, 37, {2, 6, 0}), apos_simples(e, inicial, 37))) << c.nome;
+  }
+}
+
+TEST(GaussSeidelRapido, ChamadasERepartidasSaoUmaSoCorrida) {
+  EXPECT_EQ(total_de_varreduras(0, 5), 0);
+  EXPECT_EQ(total_de_varreduras(-3, 5), 0);
+  EXPECT_EQ(total_de_varreduras(5, 0), 0);
+  EXPECT_EQ(total_de_varreduras(5, -1), 0);
+  EXPECT_EQ(total_de_varreduras(3, 4), 12);
+  // The product of the largest counts is beyond 32 bits.
+  EXPECT_EQ(total_de_varreduras(2147483647, 2147483647), 4611686014132420609LL);
+
+  // resolver with its engine choice and the thread count of the process.
+  std::mt19937 gerador(3);
+  Estado e = sistema_real(40, 30);
+  campo_inicial(e, gerador);
+  const Valores inicial = valores(e.T);
+  e.itmax = 7;
+  e.itsolver = 9;
+  resolver(e);
+  const Valores resolvido = valores(e.T);
+  EXPECT_TRUE(mesmos_bits(resolvido, apos_simples(e, inicial, 63)));
+}
+
+TEST(GaussSeidelRapido, EscolhaDoMotor) {
+  struct Caso {
+    int N1, N2;
+    std::int64_t varreduras;
+    int threads;
+    bool rapido;
+    int threads_do_motor;
+  };
+  const Caso casos[] = {
+      {256, 128, 1000, 2, true, 2}, {256, 128, 1000, 1, true, 1}, {64, 32, 1000, 2, true, 2},
+      {31, 32, 1000, 2, true, 1},     // below 32 x 32: one thread
+      {16, 16, 64, 4, true, 1},       // the smallest grid for the engine
+      {15, 16, 64, 1, false, 1},      // too few volumes
+      {256, 7, 1000, 1, false, 1},    // too few rows in flight
+      {256, 128, 63, 2, false, 1},    // too short a run to repay the set-up
+      {4096, 2048, 1000, 3, true, 3},
+  };
+  for (const Caso& c : casos) {
+    MotorRapido m;
+    EXPECT_EQ(escolher_motor(c.N1 + 2, c.N2 + 2, c.varreduras, c.threads, m), c.rapido) << c.N1 << " x " << c.N2;
+    if (c.rapido) {
+      EXPECT_EQ(m.threads, c.threads_do_motor) << c.N1 << " x " << c.N2;
+    }
+  }
+}
+
+TEST(GaussSeidelRapido, ThreadsDoAmbiente) {
+  const int nucleos = nucleos_do_processo();
+  EXPECT_GE(nucleos, 1);
+  struct Caso {
+    const char* valor;
+    int threads;
+  };
+  // Anything but a whole number from 1 to 256 means the cores of the process.
+  const Caso casos[] = {{"1", 1}, {"2", 2}, {"7", 7}, {"256", 256}, {"0", nucleos}, {"-2", nucleos},
+                        {"257", nucleos}, {"2x", nucleos}, {"", nucleos}, {" 3", 3}};
+  const char* antes = std::getenv("CALOR2D_THREADS");
+  const std::string guardado = antes ? antes : "";
+  for (const Caso& c : casos) {
+    setenv("CALOR2D_THREADS", c.valor, 1);
+    EXPECT_EQ(threads_do_solver(), c.threads) << '"' << c.valor << '"';
+  }
+  unsetenv("CALOR2D_THREADS");
+  EXPECT_EQ(threads_do_solver(), nucleos);
+  if (antes) setenv("CALOR2D_THREADS", guardado.c_str(), 1);
+}
+
+namespace fs = std::filesystem;
+
+std::string ler(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream t;
+  t << f.rdbuf();
+  return t.str();
+}
+
+// The three mesh files of a skewed N1 x N2 grid on the unit square.
+void escrever_malha(const fs::path& pasta, int N1, int N2) {
+  const int N1v = N1 + 1, N2v = N2 + 1, N1f = N1 + 2, N2f = N2 + 2;
+  const auto x = [&](double a, double b) { return a / N1 + 0.05 * b / N2; };
+  const auto y = [&](double a, double b) { return b / N2 + 0.03 * a / N1 * a / N1; };
+  std::ostringstream m, v, c;
+  m.precision(17);
+  c.precision(17);
+  m << N1 << ' ' << N2 << '\n' << N1v << ' ' << N2v << " 2\n" << 1.0 / N2 << ' ' << 1.0 / N1 << '\n';
+  for (int b = 0; b <= N2; ++b)
+    for (int a = 0; a <= N1; ++a) m << x(a, b) << ' ' << y(a, b) << '\n';
+  const auto vertice = [&](int a, int b) { return a + b * N1v + 1; };
+  for (int j = 2; j <= N2f - 1; ++j)
+    for (int i = 2; i <= N1f - 1; ++i)
+      v << i + (j - 1) * N1f << ' ' << vertice(i - 2, j - 2) << ' ' << vertice(i - 1, j - 2) << ' '
+        << vertice(i - 1, j - 1) << ' ' << vertice(i - 2, j - 1) << '\n';
+  for (int j = 1; j <= N2f; ++j)
+    for (int i = 1; i <= N1f; ++i) c << x(i - 1.5, j - 1.5) << ' ' << y(i - 1.5, j - 1.5) << '\n';
+  std::ofstream(pasta / "malha.txt", std::ios::binary) << m.str();
+  std::ofstream(pasta / "malha_vert_fict.txt", std::ios::binary) << v.str();
+  std::ofstream(pasta / "malha_cent_fict.txt", std::ios::binary) << c.str();
+}
+
+// The built program on a 40 x 30 grid with 3 x 70 sweeps (the fast engine)
+// leaves the same listing whatever CALOR2D_THREADS says.
+TEST(GaussSeidelRapido, OProgramaDaAMesmaListagemComQualquerNumeroDeThreads) {
+  const fs::path pasta = fs::path(::testing::TempDir()) / "calor2d_solver_threads";
+  fs::remove_all(pasta);
+  fs::create_directories(pasta);
+  escrever_malha(pasta, 40, 30);
+  const auto listagem = [&](const std::string& threads, int itsolver, int itmax) -> std::string {
+    std::ofstream(pasta / "dados_poisson.txt", std::ios::binary)
+        << "malha\nsaida\n2\n" << itsolver << '\n' << itmax << "\n0\n0\n";
+    fs::remove(pasta / "saida.txt");
+    const std::string cmd = "cd '" + pasta.string() + "' && COMSPEC=true CALOR2D_THREADS='" + threads + "' '" +
+                            CALOR2D_PROGRAMA + "' 2>erro.out";
+    const int s = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(s) && WEXITSTATUS(s) == 0) << threads << ": " << ler(pasta / "erro.out");
+    return ler(pasta / "saida.txt");
+  };
+  const std::string uma = listagem("1", 70, 3);
+  ASSERT_FALSE(uma.empty());
+  // "" and "x" mean the cores of the process.
+  for (const char* threads : {"2", "3", "", "x"}) EXPECT_EQ(listagem(threads, 70, 3), uma) << threads;
+}
+
+// Reports when the plain order traps: each case runs in a child process
+// with the run's traps, through the plain sweep and through every engine,
+// and every one must end with the same report.
+TEST(GaussSeidelRapidoDeathTest, OMesmoRelatorioQueAOrdemSimples) {
+  struct Caso {
+    const char* nome;
+    Estado (*sistema)();
+    int varreduras;
+    const char* relatorio;
+  };
+  const char* divisao = "\r\nrun-time error M6103: MATH\r\n- floating-point error: divide by zero\r\n";
+  const char* invalida = "\r\nrun-time error M6101: MATH\r\n- floating-point error: invalid\r\n";
+  const char* estouro = "\r\nrun-time error M6104: MATH\r\n- floating-point error: overflow\r\n";
+  const Caso casos[] = {
+      // A zero ap deep in the grid, reached in the first sweep.
+      {"zero ap", [] {
+         Estado e = sistema_real(30, 24);
+         e.ap[teste::volume(e, 20, 17)] = 0.0;
+         return e;
+       },
+       50, divisao},
+      // The same volume with nothing to sum: 0/0.
+      {"zero over zero", [] {
+         Estado e = sistema_real(30, 24);
+         const long long P = teste::volume(e, 20, 17);
+         for (Campo* c : {&e.ap, &e.ae, &e.aw, &e.an, &e.as, &e.ane, &e.anw, &e.ase, &e.asw, &e.bp}) (*c)[P] = 0.0;
+         return e;
+       },
+       50, invalida},
+      // ap at a tenth of the sum of its neighbours: the field grows by about
+      // ten each sweep and overflows after a few hundred sweeps, many blocks
+      // into the engines with short blocks. With the traps masked the fast run goes on to
+      // infinities and NaN within that block; the report is still the
+      // overflow the plain order meets first.
+      {"divergence", [] {
+         Estado e = sistema_real(26, 21);
+         for (long long P = 1; P <= e.Ntf; ++P)
+           if (real(e, P)) e.ap[P] *= 0.1;
+         return e;
+       },
+       100000, estouro},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    EXPECT_EXIT(
+        {
+          preparar_ponto_flutuante();
+          Estado e = c.sistema();
+          varrer_simples(e, c.varreduras);
+          std::_Exit(0);
+        },
+        testing::ExitedWithCode(1), testing::Eq(std::string(c.relatorio)));
+    for (const MotorRapido& m : {MotorRapido{1, 6, 0}, MotorRapido{1, 3, 7}, MotorRapido{2, 6, 0},
+                                 MotorRapido{2, 8, 16}, MotorRapido{3, 4, 4}}) {
+      SCOPED_TRACE(std::to_string(m.threads) + " threads, " + std::to_string(m.em_voo) + " in flight");
+      EXPECT_EXIT(
+          {
+            preparar_ponto_flutuante();
+            Estado e = c.sistema();
+            varrer_rapido(e, c.varreduras, m);
+            std::_Exit(0);
+          },
+          testing::ExitedWithCode(1), testing::Eq(std::string(c.relatorio)));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace calor2d
