@@ -13,6 +13,10 @@ namespace calor2d {
 void leitura_dados(Estado& e) {
   executar_comando("notepad dados_poisson.txt");
   Entrada f = Entrada::abrir("dados_poisson.txt", 1);
+  ler_dados(e, f);
+}
+
+void ler_dados(Estado& e, Entrada& f) {
   leitura_lista(f, {{e.nome_entrada, "nome_entrada"}});
   leitura_lista(f, {{e.nome_saida, "nome_saida"}});
   leitura_lista(f, {{e.problema, "problema"}});
