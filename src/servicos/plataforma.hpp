@@ -15,6 +15,12 @@ namespace calor2d {
 // pass. Called once, first thing in the run.
 void preparar_ponto_flutuante();
 
+// Ctrl-C (SIGINT), SIGTERM and SIGHUP end the run at once, as their default
+// action does, and leave no temporary file of a listing being written (see
+// gravar_arquivo_inteiro): the listing of that name stays as it was. Called
+// once, at the start of the run.
+void preparar_interrupcao();
+
 // The nearest double to a decimal text that strtod accepts (the caller has
 // checked its form), converted with the traps held so that a text beyond the
 // 8-byte range yields an infinity instead of ending the run; a text below
