@@ -2,7 +2,8 @@
 # Installs, from Debian's packages, whatever this machine lacks to build and
 # test calor2d. Does nothing when everything is there.
 set -euo pipefail
-pacotes=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev)
+pacotes=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
+  clang libclang-rt-14-dev)
 faltam=()
 for p in "${pacotes[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || faltam+=("$p")

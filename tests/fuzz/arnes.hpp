@@ -36,7 +36,7 @@ inline constexpr std::string_view separador = "\n@@@@\n";
 // at most 3 calls of at most 3 sweeps. Floating-point traps stay off: an
 // invalid operation, division by zero or overflow raised anywhere stands
 // for the M report the program would end with there.
-std::string processar(std::span<const std::uint8_t> bytes, std::uint64_t memoria = 8u << 20);
+std::string processar(std::span<const std::uint8_t> bytes, std::uint64_t memoria = 2u << 20);
 
 // The files of a folder as byte strings, in name order.
 std::vector<std::vector<std::uint8_t>> arquivos_da_pasta(const std::string& pasta);
