@@ -71,14 +71,17 @@ void ao_sinal_de_interrupcao(int sinal) {
   ::raise(sinal);
 }
 
-// Holds (or releases) the interrupt signals; an interrupt that comes while
-// they are held is acted on when they are released.
-void segurar_interrupcoes(bool segurar) {
-  sigset_t conjunto;
+// Holds the interrupt signals until `liberar` puts back the mask it was
+// given; an interrupt that comes meanwhile is acted on then.
+sigset_t segurar_interrupcoes() {
+  sigset_t conjunto, anterior;
   sigemptyset(&conjunto);
   for (int s : sinais_de_interrupcao) sigaddset(&conjunto, s);
-  sigprocmask(segurar ? SIG_BLOCK : SIG_UNBLOCK, &conjunto, nullptr);
+  sigprocmask(SIG_BLOCK, &conjunto, &anterior);
+  return anterior;
 }
+
+void liberar(const sigset_t& anterior) { sigprocmask(SIG_SETMASK, &anterior, nullptr); }
 
 }  // namespace
 
@@ -213,24 +216,24 @@ ResultadoGravacao gravar_arquivo_inteiro(const std::string& nome, std::string_vi
   //    An interrupt from its creation on removes it (interrupts are held
   //    until its name is known to the handler).
   std::string temporario;
-  segurar_interrupcoes(true);
+  const sigset_t mascara = segurar_interrupcoes();
   for (int tentativa = 0;; ++tentativa) {
     temporario = pasta + ".calor2d-" + std::to_string(::getpid()) + "-" + std::to_string(tentativa) + ".tmp";
     if (temporario.size() >= sizeof temporario_em_curso) {
-      segurar_interrupcoes(false);
+      liberar(mascara);
       return falhou(Gravacao::sem_abertura, ENAMETOOLONG);
     }
     fd = ::open(temporario.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) break;
     if (errno != EEXIST || tentativa == 99) {
       const int erro = errno;
-      segurar_interrupcoes(false);
+      liberar(mascara);
       return falhou(Gravacao::sem_abertura, erro);
     }
   }
   std::memcpy(temporario_em_curso, temporario.c_str(), temporario.size() + 1);
   ha_temporario = 1;
-  segurar_interrupcoes(false);
+  liberar(mascara);
 
   const auto desistir = [&](int erro) {
     if (fd >= 0) ::close(fd);
