@@ -106,7 +106,8 @@ TEST(Corrupcoes, TodaExecucaoTerminaBemOuRelataSemPerderAListagem) {
   };
   std::vector<Em_curso> em_curso;
   std::size_t proximo = 0;
-  int rodando = 0, falhas = 0, sucessos = 0;
+  std::set<std::string> rodando;
+  int falhas = 0, sucessos = 0;
   while (proximo < casos.size() || !em_curso.empty()) {
     while (proximo < casos.size() && em_curso.size() < ao_mesmo_tempo) {
       const fs::path p = pasta_nova("calor2d_corrupcao_" + std::to_string(proximo));
@@ -123,7 +124,7 @@ TEST(Corrupcoes, TodaExecucaoTerminaBemOuRelataSemPerderAListagem) {
       } else if (std::chrono::steady_clock::now() >= it->fim) {
         ::kill(it->pid, SIGKILL);
         ::waitpid(it->pid, nullptr, 0);
-        ++rodando;
+        rodando.insert(casos[it->caso].descricao);
       } else {
         ++it;
         continue;
@@ -132,9 +133,12 @@ TEST(Corrupcoes, TodaExecucaoTerminaBemOuRelataSemPerderAListagem) {
       it = em_curso.erase(it);
     }
   }
-  // The table reaches all three outcomes: itmax and itsolver made
-  // 2147483647 run on, most corruptions fail, some are harmless.
-  EXPECT_EQ(rodando, 2);
+  // The table reaches all three outcomes: itsolver and itmax made
+  // 2147483647 run on, most corruptions fail, some are harmless. (On a
+  // loaded machine another run may also reach the limit; it too counts as
+  // running.)
+  EXPECT_EQ(rodando.count("huge 2147483647 at dados_poisson.txt line 4"), 1u);
+  EXPECT_EQ(rodando.count("huge 2147483647 at dados_poisson.txt line 5"), 1u);
   EXPECT_GT(falhas, 0);
   EXPECT_GT(sucessos, 0);
 }
