@@ -8,6 +8,8 @@
 #include <string>
 
 #include "dados/dados.hpp"
+#include "dados/entrada.hpp"
+#include "servicos/falha.hpp"
 
 namespace calor2d {
 namespace {
@@ -35,6 +37,23 @@ TEST(LeituraDados, SeteValoresComDescricoes) {
   EXPECT_EQ(e.itmax, 7);
   EXPECT_EQ(e.lista_metricas, 2);
   EXPECT_EQ(e.lista_coeficientes, 1);
+}
+
+TEST(LeituraDados, NomeComByteNuloNaoViraNomeDeArquivo) {
+  definir_modo_de_falha(ModoDeFalha::lancar);
+  using namespace std::string_literals;
+  for (const std::string& dados : {"ma\0lha\nsaida\n1\n1\n1\n0\n0\n"s, "malha\n'sa\0ida'\n1\n1\n1\n0\n0\n"s}) {
+    Entrada f = Entrada::de_memoria("dados_poisson.txt", dados);
+    Estado e;
+    try {
+      ler_dados(e, f);
+      ADD_FAILURE() << "a name with a NUL byte was accepted";
+    } catch (const ErroDeExecucao& erro) {
+      EXPECT_EQ(erro.falha.numero, numero::nome_com_nulo);
+      EXPECT_EQ(erro.falha.arquivo, "dados_poisson.txt");
+    }
+  }
+  definir_modo_de_falha(ModoDeFalha::sair);
 }
 
 }  // namespace

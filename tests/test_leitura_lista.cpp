@@ -169,6 +169,11 @@ TEST(LeituraLista, DescricaoParaPessoas) {
   const Item dois[] = {{a, "x", 3}, {b, "y", 3}};
   const ResultadoLista s = ler_lista(g, dois);
   EXPECT_EQ(falha_da_leitura(g, dois, s).descricao, "not an integer: expected the value of y(3), found 2.5 (line 2)");
+  // Control bytes of the value are shown by their codes, never sent raw.
+  Entrada h = Entrada::de_memoria("m.txt", std::string("-\0\x1b[2J\n", 7));
+  const Item um[] = {{a, "N1"}};
+  const ResultadoLista t = ler_lista(h, um);
+  EXPECT_EQ(falha_da_leitura(h, um, t).descricao, "not an integer: expected the value of N1, found -<00><1B>[2J (line 1)");
 }
 
 TEST(LeituraLista, ArquivoIlegivelEArquivoQueNaoSeAbre) {

@@ -9,6 +9,7 @@
 
 #include "dados/dados.hpp"
 #include "dados/leitura_malha.hpp"
+#include "processamento/processamento.hpp"
 #include "servicos/falha.hpp"
 
 namespace calor2d {
@@ -129,6 +130,8 @@ TEST_F(Malha, NumerosForaDasTabelas) {
       {"2147483647 1 1 1 1", "", numero::memoria, ""},                           // N1 + 2 overflows
       {"50000 50000 1 1 1", "", numero::memoria, ""},                            // Ntf overflows
       {"1 1 65536 65536 1", "", numero::memoria, ""},                            // Nvt overflows
+      {"30000 30000 1 1 1", "", numero::memoria, ""},  // Ntf fits, the 4*Ntf entries of vert do not
+      {"2147483648 1 1 1 1", "", 6100, "malha.txt"},   // the header value itself does not fit
       {"0 0 0 0 1", "", 0, ""},                                                  // let through
       {"0 3 0 0 1", "", numero::malha_vertice, "malha_vert_fict.txt"},  // west boundary reads row P+1
       {"3 0 0 0 1", "", numero::malha_vertice, "malha_vert_fict.txt"},  // south boundary reads row P+N1f
@@ -158,6 +161,24 @@ TEST_F(Malha, MemoriaDaMaquinaEConferida) {
   // 2*20*8 + 30*16 + 2*30*8 = 1280 bytes.
   EXPECT_EQ(falha_de(1279), numero::memoria);
   EXPECT_FALSE(e_.x.alocado());
+}
+
+TEST_F(Malha, MemoriaDosCamposEConferida) {
+  malha_4x3();
+  ASSERT_EQ(falha_de(), 0) << falha_.descricao;
+  // 28 arrays of Ntf = 30 doubles: 6720 bytes; one fewer available ends
+  // the run before any of them is allocated.
+  try {
+    alocar_campos_com_memoria(e_, 6719);
+    ADD_FAILURE() << "the field arrays were allocated beyond the memory available";
+  } catch (const ErroDeExecucao& erro) {
+    EXPECT_EQ(erro.falha.numero, numero::memoria);
+    EXPECT_EQ(erro.falha.instrucao, Instrucao::nenhuma);
+  }
+  EXPECT_FALSE(e_.x_ksi_e.alocado());
+  EXPECT_FALSE(e_.T.alocado());
+  alocar_campos_com_memoria(e_, 6720);
+  EXPECT_TRUE(e_.T.alocado());
 }
 
 TEST_F(Malha, ArquivoQueFaltaECriadoVazio) {

@@ -2,7 +2,8 @@
 # Installs, from Debian's packages, whatever this machine lacks to build and
 # test calor2d. Does nothing when everything is there.
 set -euo pipefail
-pacotes=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libeigen3-dev gnuplot-nox)
+pacotes=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libeigen3-dev gnuplot-nox
+  clang libclang-rt-14-dev)
 # Wanted but not needed: ParaView's reader for the test that reads back the
 # study's .vts files. Where it cannot be installed that test is skipped.
 opcionais=(python3-vtk9)

@@ -6,8 +6,12 @@
 
 namespace calor2d {
 
+class Entrada;
+
 // Hands "dados_poisson.txt" to the editor, then reads its seven values.
 void leitura_dados(Estado& e);
+// The seven read statements of the run data file, from `f` already open.
+void ler_dados(Estado& e, Entrada& f);
 
 // Reads the three mesh files: counts, vertices, vertex table, centroids.
 void leitura_malha(Estado& e);

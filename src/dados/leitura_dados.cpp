@@ -1,9 +1,26 @@
+#include <algorithm>
+#include <string>
+
 #include "dados/dados.hpp"
 #include "dados/entrada.hpp"
 #include "dados/leitura_lista.hpp"
+#include "servicos/falha.hpp"
 #include "servicos/plataforma.hpp"
 
 namespace calor2d {
+
+namespace {
+
+// The names become file names, which a NUL byte would cut short: the run
+// would read or write another file than the one it names.
+void conferir_nome(const Nome& nome, const char* qual, const Entrada& f, const ResultadoLista& r) {
+  if (std::find(nome.begin(), nome.end(), '\0') == nome.end()) return;
+  encerrar(falha_arquivo(numero::nome_com_nulo, Instrucao::READ, f.nome(),
+                         std::string("expected a file name as the value of ") + qual +
+                             ", found one holding a NUL byte (line " + std::to_string(r.linha) + ")"));
+}
+
+}  // namespace
 
 // The run data file is first handed to the editor, so that the user's saved
 // changes are what is read; whatever the editor command does, the run goes
@@ -13,8 +30,12 @@ namespace calor2d {
 void leitura_dados(Estado& e) {
   executar_comando("notepad dados_poisson.txt");
   Entrada f = Entrada::abrir("dados_poisson.txt", 1);
-  leitura_lista(f, {{e.nome_entrada, "nome_entrada"}});
-  leitura_lista(f, {{e.nome_saida, "nome_saida"}});
+  ler_dados(e, f);
+}
+
+void ler_dados(Estado& e, Entrada& f) {
+  conferir_nome(e.nome_entrada, "nome_entrada", f, leitura_lista(f, {{e.nome_entrada, "nome_entrada"}}));
+  conferir_nome(e.nome_saida, "nome_saida", f, leitura_lista(f, {{e.nome_saida, "nome_saida"}}));
   leitura_lista(f, {{e.problema, "problema"}});
   leitura_lista(f, {{e.itsolver, "itsolver"}});
   leitura_lista(f, {{e.itmax, "itmax"}});

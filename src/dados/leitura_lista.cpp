@@ -297,11 +297,24 @@ std::string o_que_houve(ErroLista e, const Entrada& f) {
   return {};
 }
 
-// Long values are shown by their beginning.
+// Long values are shown by their beginning; a control byte (a NUL, an
+// escape that would drive the terminal) is shown by its code, as <1B>.
 std::string abreviado(const std::string& texto) {
   constexpr std::size_t mostrar = 60;
-  if (texto.size() <= mostrar) return texto;
-  return texto.substr(0, mostrar) + "...";
+  static constexpr char hexa[] = "0123456789ABCDEF";
+  std::string t;
+  for (std::size_t i = 0; i < texto.size() && i < mostrar; ++i) {
+    const unsigned char c = static_cast<unsigned char>(texto[i]);
+    if (c < 32 || c == 127) {
+      t += '<';
+      t += hexa[c >> 4];
+      t += hexa[c & 15];
+      t += '>';
+    } else {
+      t += texto[i];
+    }
+  }
+  return texto.size() <= mostrar ? t : t + "...";
 }
 
 }  // namespace

@@ -47,8 +47,9 @@ void contagens(Estado& e, const Entrada& f) {
   e.Nvt = static_cast<int>(Nvt);
 }
 
-void ler_cabecalho(Estado& e, const std::string& base, std::uint64_t disponivel) {
-  Entrada f = Entrada::abrir(base + ".txt", 1, nota_do_nome(base));
+}  // namespace
+
+void ler_cabecalho(Estado& e, Entrada& f, std::uint64_t disponivel) {
   leitura_lista(f, {{e.N1, "N1"}, {e.N2, "N2"}, {e.N1v, "N1v"}, {e.N2v, "N2v"}, {e.tipo_malha, "tipo_malha"}});
   contagens(e, f);
   const std::uint64_t Nvt = static_cast<std::uint64_t>(e.Nvt), Ntf = static_cast<std::uint64_t>(e.Ntf);
@@ -65,10 +66,9 @@ void ler_cabecalho(Estado& e, const std::string& base, std::uint64_t disponivel)
 
 // Nt lines "k sw se ne nw"; k selects the row its four numbers fill. A null
 // value keeps what the row (or k, from the previous line) held.
-void ler_tabela(Estado& e, const std::string& base) {
+void ler_tabela(Estado& e, Entrada& f) {
   for (std::int64_t P = 1; P <= e.Ntf; ++P)
     for (int c = 1; c <= 4; ++c) e.vert(P, c) = 0;
-  Entrada f = Entrada::abrir(base + "_vert_fict.txt", 2, nota_do_nome(base));
   int k = 0;
   for (int n = 1; n <= e.Nt; ++n) {
     int v[4] = {};
@@ -85,12 +85,9 @@ void ler_tabela(Estado& e, const std::string& base) {
   conferir_vertices(e, f.nome());
 }
 
-void ler_centroides(Estado& e, const std::string& base) {
-  Entrada f = Entrada::abrir(base + "_cent_fict.txt", 3, nota_do_nome(base));
+void ler_centroides(Estado& e, Entrada& f) {
   for (int P = 1; P <= e.Ntf; ++P) leitura_lista(f, {{e.xp[P], "xp", P}, {e.yp[P], "yp", P}});
 }
-
-}  // namespace
 
 // The vertex numbers of a row the grid metrics read must name vertices.
 static void conferir_linha(const Estado& e, const std::string& arquivo, std::int64_t P) {
@@ -121,9 +118,17 @@ void conferir_vertices(const Estado& e, const std::string& arquivo) {
 
 void leitura_malha_com_memoria(Estado& e, std::uint64_t disponivel) {
   const std::string base(nome_aparado(e.nome_entrada));
-  ler_cabecalho(e, base, disponivel);
-  ler_tabela(e, base);
-  ler_centroides(e, base);
+  // Each file is opened only when the one before it has been read.
+  {
+    Entrada f = Entrada::abrir(base + sufixo_cabecalho, 1, nota_do_nome(base));
+    ler_cabecalho(e, f, disponivel);
+  }
+  {
+    Entrada f = Entrada::abrir(base + sufixo_tabela, 2, nota_do_nome(base));
+    ler_tabela(e, f);
+  }
+  Entrada f = Entrada::abrir(base + sufixo_centroides, 3, nota_do_nome(base));
+  ler_centroides(e, f);
 }
 
 void leitura_malha(Estado& e) { leitura_malha_com_memoria(e, memoria_disponivel()); }

@@ -10,6 +10,7 @@ namespace {
 
 int run() {
   calor2d::preparar_ponto_flutuante();
+  calor2d::preparar_interrupcao();
   calor2d::Estado estado;
   calor2d::etapa_processamento(estado);
   calor2d::etapa_pos_processamento(estado);

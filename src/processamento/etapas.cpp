@@ -29,9 +29,11 @@ void etapa_pos_processamento(Estado& e) {
 }
 
 // The 28 field arrays, Ntf entries each, in their fixed order.
-void alocar_campos(Estado& e) {
+void alocar_campos(Estado& e) { alocar_campos_com_memoria(e, memoria_disponivel()); }
+
+void alocar_campos_com_memoria(Estado& e, std::uint64_t disponivel) {
   const std::uint64_t bytes = 28ull * static_cast<std::uint64_t>(e.Ntf) * sizeof(double);
-  exigir_memoria(bytes, memoria_disponivel(), "the 28 field arrays");
+  exigir_memoria(bytes, disponivel, "the 28 field arrays");
   for (Campo* c : {&e.x_ksi_e, &e.y_eta_e, &e.y_ksi_e, &e.x_eta_e, &e.x_ksi_n, &e.y_eta_n, &e.y_ksi_n,
                    &e.x_eta_n, &e.beta_n,  &e.beta_e,  &e.gama,    &e.alpha,   &e.Je,      &e.Jn,
                    &e.Jp,      &e.S,       &e.bp,      &e.ap,      &e.aw,      &e.an,      &e.as,

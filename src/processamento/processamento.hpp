@@ -1,6 +1,8 @@
 #pragma once
 // The two stages of a run and the post-processing operations.
 
+#include <cstdint>
+
 #include "variaveis/estado.hpp"
 
 namespace calor2d {
@@ -12,6 +14,8 @@ void etapa_pos_processamento(Estado& e);
 
 // Steps of the processing stage.
 void alocar_campos(Estado& e);
+// The same with the machine's free memory given (tests, fuzzing).
+void alocar_campos_com_memoria(Estado& e, std::uint64_t disponivel);
 void zerar_sistema(Estado& e);
 void montar_sistema(Estado& e);
 void resolver(Estado& e);

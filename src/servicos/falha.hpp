@@ -27,6 +27,7 @@ inline constexpr int fechar = 6530;          // CLOSE: a file cannot be closed
 inline constexpr int malha_volume = 6505;    // READ: volume number outside 1..Ntf
 inline constexpr int malha_vertice = 6506;   // READ: vertex number outside 1..Nvt
 inline constexpr int malha_contagem = 6507;  // READ: negative count in the mesh header
+inline constexpr int nome_com_nulo = 6508;   // READ: a name for a file holds a NUL byte
 inline constexpr int nova_alocacao = 6316;   // an array allocated a second time
 inline constexpr int memoria = 6772;         // the storage for an array cannot be obtained
 inline constexpr int invalida = 6101;        // M: invalid operation

@@ -58,7 +58,48 @@ void ao_sinal_fpe(int, siginfo_t* info, void*) {
   ::_exit(1);
 }
 
+// The temporary file of a listing being written, which an interrupt must
+// not leave behind: its name, set while the file exists (signals held
+// while it is created and named), and the file is removed by the handler.
+char temporario_em_curso[4096];
+volatile sig_atomic_t ha_temporario = 0;
+
+constexpr int sinais_de_interrupcao[] = {SIGINT, SIGTERM, SIGHUP};
+
+void ao_sinal_de_interrupcao(int sinal) {
+  if (ha_temporario) ::unlink(temporario_em_curso);
+  // The handler was reset on entry (SA_RESETHAND): the signal, raised again,
+  // ends the process as it would have without the handler once this returns.
+  ::raise(sinal);
+}
+
+// Holds the interrupt signals until `liberar` puts back the mask it was
+// given; an interrupt that comes meanwhile is acted on then.
+sigset_t segurar_interrupcoes() {
+  sigset_t conjunto, anterior;
+  sigemptyset(&conjunto);
+  for (int s : sinais_de_interrupcao) sigaddset(&conjunto, s);
+  sigprocmask(SIG_BLOCK, &conjunto, &anterior);
+  return anterior;
+}
+
+void liberar(const sigset_t& anterior) { sigprocmask(SIG_SETMASK, &anterior, nullptr); }
+
 }  // namespace
+
+void preparar_interrupcao() {
+  for (int s : sinais_de_interrupcao) {
+    struct sigaction atual;
+    // A signal the program was started with ignored (nohup) stays ignored.
+    if (sigaction(s, nullptr, &atual) == 0 && atual.sa_handler == SIG_IGN) continue;
+    struct sigaction acao;
+    std::memset(&acao, 0, sizeof acao);
+    acao.sa_handler = ao_sinal_de_interrupcao;
+    acao.sa_flags = SA_RESETHAND;
+    sigemptyset(&acao.sa_mask);
+    sigaction(s, &acao, nullptr);
+  }
+}
 
 void preparar_ponto_flutuante() {
   if (relatorios_math == nullptr) {
@@ -246,17 +287,32 @@ ResultadoGravacao gravar_arquivo_inteiro(const std::string& nome, std::string_vi
   //    stays within one file system.
   const auto barra = alvo.rfind('/');
   const std::string pasta = barra == std::string::npos ? std::string() : alvo.substr(0, barra + 1);
+  //    An interrupt from its creation on removes it (interrupts are held
+  //    until its name is known to the handler).
   std::string temporario;
+  const sigset_t mascara = segurar_interrupcoes();
   for (int tentativa = 0;; ++tentativa) {
     temporario = pasta + ".calor2d-" + std::to_string(::getpid()) + "-" + std::to_string(tentativa) + ".tmp";
+    if (temporario.size() >= sizeof temporario_em_curso) {
+      liberar(mascara);
+      return falhou(Gravacao::sem_abertura, ENAMETOOLONG);
+    }
     fd = ::open(temporario.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) break;
-    if (errno != EEXIST || tentativa == 99) return falhou(Gravacao::sem_abertura, errno);
+    if (errno != EEXIST || tentativa == 99) {
+      const int erro = errno;
+      liberar(mascara);
+      return falhou(Gravacao::sem_abertura, erro);
+    }
   }
+  std::memcpy(temporario_em_curso, temporario.c_str(), temporario.size() + 1);
+  ha_temporario = 1;
+  liberar(mascara);
 
   const auto desistir = [&](int erro) {
     if (fd >= 0) ::close(fd);
     ::unlink(temporario.c_str());
+    ha_temporario = 0;
     return falhou(Gravacao::sem_escrita, erro);
   };
 
@@ -276,6 +332,7 @@ ResultadoGravacao gravar_arquivo_inteiro(const std::string& nome, std::string_vi
   fd = -1;
   if (fechado != 0) return desistir(errno);
   if (!substituir_arquivo(temporario, alvo)) return desistir(errno);
+  ha_temporario = 0;
   return {};
 }
 

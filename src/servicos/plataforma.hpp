@@ -49,6 +49,12 @@ inline constexpr std::size_t tamanho_pagina_grande = std::size_t{2} << 20;
 // over a large workspace. Only a hint; nothing changes when it is refused.
 void paginas_grandes(void* inicio, std::size_t bytes);
 
+// Ctrl-C (SIGINT), SIGTERM and SIGHUP end the run at once, as their default
+// action does, and leave no temporary file of a listing being written (see
+// gravar_arquivo_inteiro): the listing of that name stays as it was. Called
+// once, at the start of the run.
+void preparar_interrupcao();
+
 // The nearest double to a decimal text that strtod accepts (the caller has
 // checked its form), converted with the traps held so that a text beyond the
 // 8-byte range yields an infinity instead of ending the run; a text below

@@ -1,0 +1,96 @@
+#pragma once
+// Running the built program (CALOR2D_PROGRAMA) in a scratch folder, with no
+// editor (COMSPEC=true) and its standard error in erro.out, and the small
+// valid case those runs start from.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace calor2d::teste {
+
+namespace fs = std::filesystem;
+
+inline void escrever(const fs::path& p, const std::string& t) { std::ofstream(p, std::ios::binary) << t; }
+
+inline std::string ler(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+// A fresh folder of this name under the test's temporary folder.
+inline fs::path pasta_nova(const std::string& nome) {
+  const fs::path p = fs::path(::testing::TempDir()) / nome;
+  fs::remove_all(p);
+  fs::create_directories(p);
+  return p;
+}
+
+// The four input files of a run on the unit square cut into 2 x 2 volumes,
+// listing "saida", problem 2; name -> text.
+inline std::vector<std::pair<std::string, std::string>> caso_valido(const std::string& itmax = "3") {
+  std::string malha = "2 2\n3 3 1\n0.5 0.5\n";
+  for (int b = 0; b <= 2; ++b)
+    for (int a = 0; a <= 2; ++a) malha += std::to_string(a * 0.5) + " " + std::to_string(b * 0.5) + "\n";
+  std::string tabela;
+  for (int j = 2; j <= 3; ++j)
+    for (int i = 2; i <= 3; ++i) {
+      const int sw = (i - 1) + (j - 2) * 3;
+      tabela += std::to_string(i + (j - 1) * 4) + " " + std::to_string(sw) + " " + std::to_string(sw + 1) + " " +
+                std::to_string(sw + 4) + " " + std::to_string(sw + 3) + "\n";
+    }
+  std::string centroides;
+  for (int j = 1; j <= 4; ++j)
+    for (int i = 1; i <= 4; ++i)
+      centroides += std::to_string((i - 1.5) * 0.5) + " " + std::to_string((j - 1.5) * 0.5) + "\n";
+  return {{"dados_poisson.txt", "malha\nsaida\n2\n5\n" + itmax + "\n1\n1\n"},
+          {"malha.txt", malha},
+          {"malha_vert_fict.txt", tabela},
+          {"malha_cent_fict.txt", centroides}};
+}
+
+// Starts the program in `pasta`.
+inline pid_t iniciar_programa(const fs::path& pasta) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::chdir(pasta.c_str()) != 0) ::_exit(127);
+    const int fd = ::open("erro.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || ::dup2(fd, STDERR_FILENO) < 0) ::_exit(127);
+    ::setenv("COMSPEC", "true", 1);
+    ::execl(CALOR2D_PROGRAMA, CALOR2D_PROGRAMA, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  return pid;
+}
+
+// The wait status of `pid` once it ends, or nothing if it is still running
+// after `limite`.
+inline std::optional<int> esperar(pid_t pid, std::chrono::milliseconds limite) {
+  const auto fim = std::chrono::steady_clock::now() + limite;
+  for (;;) {
+    int estado = 0;
+    if (::waitpid(pid, &estado, WNOHANG) == pid) return estado;
+    if (std::chrono::steady_clock::now() >= fim) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+// Names of the files in `pasta` that a run left as temporary files.
+inline std::vector<std::string> temporarios(const fs::path& pasta) {
+  std::vector<std::string> t;
+  for (const auto& a : fs::directory_iterator(pasta))
+    if (a.path().extension() == ".tmp") t.push_back(a.path().filename().string());
+  return t;
+}
+
+}  // namespace calor2d::teste

@@ -1,0 +1,44 @@
+#pragma once
+// The two ways untrusted bytes enter a run, each as one function over bytes
+// in memory, shared by the fuzzers and by the test that replays their
+// corpus and every input that once went wrong.
+//
+// The failure path throws instead of ending the process (one process runs
+// millions of inputs); every report is still formed and its form checked.
+// Each function returns an empty string when the input ran or ended with a
+// well-formed report, else what was wrong.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace calor2d::arnes {
+
+// The form of a report: CR LF, "run-time error ", F or M and four digits,
+// then ": MATH" (M only), nothing (F, an allocation) or ": WORD(file)" with
+// one of `arquivos`; CR LF, "- " and a description of one line, CR LF.
+std::string conferir_relatorio(std::string_view texto, std::span<const std::string> arquivos);
+
+// The record reader alone. The first byte picks one of the item lists the
+// program reads (a name; an integer; five integers; two reals); the rest is
+// a file from which statements of that list are read until the file ends
+// or a statement fails.
+std::string ler_listas(std::span<const std::uint8_t> bytes);
+
+// Between the files of one input to `processar`.
+inline constexpr std::string_view separador = "\n@@@@\n";
+
+// The whole processing stage: the run data file, then the header, vertex
+// table and centroid files, split from the input at `separador`; the mesh
+// and field arrays limited to `memoria` bytes each group, the solver to
+// at most 3 calls of at most 3 sweeps. Floating-point traps stay off: an
+// invalid operation, division by zero or overflow raised anywhere stands
+// for the M report the program would end with there.
+std::string processar(std::span<const std::uint8_t> bytes, std::uint64_t memoria = 2u << 20);
+
+// The files of a folder as byte strings, in name order.
+std::vector<std::vector<std::uint8_t>> arquivos_da_pasta(const std::string& pasta);
+
+}  // namespace calor2d::arnes

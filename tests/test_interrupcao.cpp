@@ -1,0 +1,57 @@
+// An interrupt (Ctrl-C) ends the run at once: no new listing, no temporary
+// file, an earlier listing untouched.
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include "execucao_teste.hpp"
+#include "servicos/plataforma.hpp"
+
+namespace calor2d::teste {
+namespace {
+
+const std::string anterior = "listagem anterior\r\n";
+
+TEST(Interrupcao, DuranteOSolverTerminaSemTocarNaListagem) {
+  const fs::path p = pasta_nova("calor2d_interrupcao_solver");
+  for (const auto& [nome, texto] : caso_valido("2147483647")) escrever(p / nome, texto);
+  escrever(p / "saida.txt", anterior);
+  const pid_t pid = iniciar_programa(p);
+  ASSERT_GT(pid, 0);
+  // Reading a 2 x 2 mesh takes milliseconds: after this the run is in the
+  // solver, where 2147483647 calls would keep it for hours.
+  ASSERT_FALSE(esperar(pid, std::chrono::milliseconds(500)).has_value()) << ler(p / "erro.out");
+  ::kill(pid, SIGINT);
+  const auto estado = esperar(pid, std::chrono::seconds(5));
+  ASSERT_TRUE(estado.has_value()) << "the run went on after the interrupt";
+  EXPECT_TRUE(WIFSIGNALED(*estado) && WTERMSIG(*estado) == SIGINT);
+  EXPECT_EQ(ler(p / "saida.txt"), anterior);
+  EXPECT_TRUE(temporarios(p).empty());
+  EXPECT_EQ(ler(p / "erro.out"), "");
+}
+
+// While the listing is being written: the write is stopped by the file
+// size limit, whose signal raises the interrupt right inside the writing.
+TEST(Interrupcao, DuranteAGravacaoRemoveOTemporario) {
+  const fs::path p = pasta_nova("calor2d_interrupcao_gravacao");
+  escrever(p / "saida.txt", anterior);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (::chdir(p.c_str()) != 0) ::_exit(2);
+    preparar_interrupcao();
+    ::signal(SIGXFSZ, [](int) { ::raise(SIGINT); });
+    const rlimit limite{64, 64};
+    ::setrlimit(RLIMIT_FSIZE, &limite);
+    gravar_arquivo_inteiro("saida.txt", std::string(100000, 'x'));
+    ::_exit(3);  // not reached: the interrupt ends the process
+  }
+  const auto estado = esperar(pid, std::chrono::seconds(10));
+  ASSERT_TRUE(estado.has_value());
+  EXPECT_TRUE(WIFSIGNALED(*estado) && WTERMSIG(*estado) == SIGINT) << *estado;
+  EXPECT_EQ(ler(p / "saida.txt"), anterior);
+  EXPECT_TRUE(temporarios(p).empty());
+}
+
+}  // namespace
+}  // namespace calor2d::teste
