@@ -1,9 +1,12 @@
 #pragma once
-// Running the built program (CALOR2D_PROGRAMA) in a scratch folder, with no
-// editor (COMSPEC=true) and its standard error in erro.out, and the small
-// valid case those runs start from.
+// Files and scratch folders of the tests that run the built program
+// (CALOR2D_PROGRAMA) or write listings: reading and writing whole files,
+// starting the program with no editor (COMSPEC=true) and its standard error
+// in erro.out, the temporary files a run may leave, and the small valid case
+// those runs start from.
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -85,11 +88,12 @@ inline std::optional<int> esperar(pid_t pid, std::chrono::milliseconds limite) {
   }
 }
 
-// Names of the files in `pasta` that a run left as temporary files.
+// The temporary files a replacement of the listing left anywhere below
+// `pasta` (they are named ".calor2d-<pid>-<n>.tmp").
 inline std::vector<std::string> temporarios(const fs::path& pasta) {
   std::vector<std::string> t;
-  for (const auto& a : fs::directory_iterator(pasta))
-    if (a.path().extension() == ".tmp") t.push_back(a.path().filename().string());
+  for (const auto& a : fs::recursive_directory_iterator(pasta))
+    if (a.path().filename().string().starts_with(".calor2d-")) t.push_back(a.path().string());
   return t;
 }
 

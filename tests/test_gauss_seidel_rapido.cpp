@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "coeficientes/coeficientes.hpp"
+#include "execucao_teste.hpp"
 #include "malha_teste.hpp"
 #include "processamento/processamento.hpp"
 #include "servicos/plataforma.hpp"
@@ -254,12 +255,7 @@ TEST(GaussSeidelRapido, ThreadsDoAmbiente) {
 
 namespace fs = std::filesystem;
 
-std::string ler(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream t;
-  t << f.rdbuf();
-  return t.str();
-}
+using teste::ler;
 
 // The three mesh files of a skewed N1 x N2 grid on the unit square.
 void escrever_malha(const fs::path& pasta, int N1, int N2) {

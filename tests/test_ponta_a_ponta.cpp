@@ -21,20 +21,16 @@
 #include <string>
 #include <vector>
 
+#include "execucao_teste.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 const fs::path fixtures = fs::path(CALOR2D_FIXTURES) / "ponta_a_ponta";
 
-std::string ler(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-void escrever(const fs::path& p, const std::string& t) { std::ofstream(p, std::ios::binary) << t; }
+using calor2d::teste::escrever;
+using calor2d::teste::ler;
 
 struct Execucao {
   int status;
@@ -79,13 +75,7 @@ class PontaAPonta : public testing::Test {
 
   std::string comandos() const { return ler(pasta_ / "comandos"); }
 
-  // Temporary files a replacement of the listing might have left behind.
-  std::vector<std::string> temporarios() const {
-    std::vector<std::string> achados;
-    for (const auto& f : fs::recursive_directory_iterator(pasta_))
-      if (f.path().filename().string().starts_with(".calor2d-")) achados.push_back(f.path().string());
-    return achados;
-  }
+  std::vector<std::string> temporarios() const { return calor2d::teste::temporarios(pasta_); }
 
   fs::path pasta_;
 };

@@ -9,18 +9,14 @@
 #include <sstream>
 #include <string>
 
+#include "execucao_teste.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ler(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-void escrever(const fs::path& p, const std::string& t) { std::ofstream(p, std::ios::binary) << t; }
+using calor2d::teste::escrever;
+using calor2d::teste::ler;
 
 struct Execucao {
   int status;
@@ -35,12 +31,7 @@ Execucao executar(const fs::path& pasta, const std::string& comspec = "true") {
   return {WIFEXITED(s) ? WEXITSTATUS(s) : -1, ler(pasta / "erro.out")};
 }
 
-fs::path pasta_nova(const std::string& nome) {
-  const fs::path p = fs::path(::testing::TempDir()) / ("calor2d_entrada_" + nome);
-  fs::remove_all(p);
-  fs::create_directories(p);
-  return p;
-}
+fs::path pasta_nova(const std::string& nome) { return calor2d::teste::pasta_nova("calor2d_entrada_" + nome); }
 
 TEST(ProgramaEntrada, SemArquivoDeDadosCriaOVazioEFalha) {
   const fs::path p = pasta_nova("sem_dados");

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "dados/dados.hpp"
+#include "execucao_teste.hpp"
 #include "dados/relatorio.hpp"
 #include "processamento/processamento.hpp"
 #include "servicos/falha.hpp"
@@ -33,12 +34,7 @@ Nome nome(std::string_view texto) {
   return n;
 }
 
-std::string ler(const fs::path& arquivo) {
-  std::ifstream f(arquivo, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using teste::ler;
 
 void gravar(const fs::path& arquivo, const std::string& bytes) {
   std::ofstream(arquivo, std::ios::binary) << bytes;
@@ -120,13 +116,7 @@ class Listagem : public testing::Test {
   // The commands given to the interpreter so far, arguments ended by '|'.
   std::string comandos() const { return ler(pasta_ / "comandos"); }
 
-  // Files a failed or finished replacement might have left behind.
-  std::vector<std::string> temporarios() const {
-    std::vector<std::string> achados;
-    for (const auto& f : fs::recursive_directory_iterator(pasta_))
-      if (f.path().filename().string().starts_with(".calor2d-")) achados.push_back(f.path().string());
-    return achados;
-  }
+  std::vector<std::string> temporarios() const { return teste::temporarios(pasta_); }
 
   fs::path original_;
   fs::path pasta_;
