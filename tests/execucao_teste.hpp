@@ -62,13 +62,17 @@ inline std::vector<std::pair<std::string, std::string>> caso_valido(const std::s
           {"malha_cent_fict.txt", centroides}};
 }
 
-// Starts the program in `pasta`.
+// Starts the program in `pasta`, standard error in erro.out.
 inline pid_t iniciar_programa(const fs::path& pasta) {
   const pid_t pid = ::fork();
   if (pid == 0) {
     if (::chdir(pasta.c_str()) != 0) ::_exit(127);
+    // Both streams go to files: a run left behind by a failed test must not
+    // hold the test's own output open.
     const int fd = ::open("erro.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0 || ::dup2(fd, STDERR_FILENO) < 0) ::_exit(127);
+    const int nulo = ::open("/dev/null", O_WRONLY);
+    if (nulo < 0 || ::dup2(nulo, STDOUT_FILENO) < 0) ::_exit(127);
     ::setenv("COMSPEC", "true", 1);
     ::execl(CALOR2D_PROGRAMA, CALOR2D_PROGRAMA, static_cast<char*>(nullptr));
     ::_exit(127);

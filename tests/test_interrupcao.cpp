@@ -13,6 +13,11 @@ namespace {
 const std::string anterior = "listagem anterior\r\n";
 
 TEST(Interrupcao, DuranteOSolverTerminaSemTocarNaListagem) {
+#ifdef __SANITIZE_THREAD__
+  // ThreadSanitizer holds an asynchronous signal until the thread next calls
+  // into the C library, and the sweep loop never does.
+  GTEST_SKIP() << "signals wait for a library call under ThreadSanitizer";
+#endif
   const fs::path p = pasta_nova("calor2d_interrupcao_solver");
   for (const auto& [nome, texto] : caso_valido("2147483647")) escrever(p / nome, texto);
   escrever(p / "saida.txt", anterior);
@@ -23,7 +28,11 @@ TEST(Interrupcao, DuranteOSolverTerminaSemTocarNaListagem) {
   ASSERT_FALSE(esperar(pid, std::chrono::milliseconds(500)).has_value()) << ler(p / "erro.out");
   ::kill(pid, SIGINT);
   const auto estado = esperar(pid, std::chrono::seconds(5));
-  ASSERT_TRUE(estado.has_value()) << "the run went on after the interrupt";
+  if (!estado) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    FAIL() << "the run went on after the interrupt";
+  }
   EXPECT_TRUE(WIFSIGNALED(*estado) && WTERMSIG(*estado) == SIGINT);
   EXPECT_EQ(ler(p / "saida.txt"), anterior);
   EXPECT_TRUE(temporarios(p).empty());
