@@ -11,7 +11,7 @@ cp -r examples/. "$pasta"/
 echo "running calor2d in $pasta"
 # calor2d hands its files to the editor through COMSPEC; here the hand-off
 # does nothing, so the example runs through without anyone at the keyboard
-# (tools/comspec.sh opens them in $VISUAL or $EDITOR instead).
+# (tools/editor.sh opens them in $VISUAL or $EDITOR instead).
 (cd "$pasta" && COMSPEC="$(command -v true)" "$OLDPWD"/build/calor2d)
 # The listing's base name is the first word of the run data file's line 2.
 listagem="$pasta/$(sed -n '2{s/^[[:space:]]*//;s/[[:space:]].*//;p;}' "$pasta"/dados_poisson.txt).txt"

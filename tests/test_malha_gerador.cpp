@@ -498,9 +498,9 @@ TEST_F(Arquivos, ExemploConvergido) {
 // The COMSPEC stand-in opens the named file in $VISUAL, else $EDITOR (with
 // its options), and does nothing without either.
 TEST_F(Arquivos, InterpretadorDeComandos) {
-  const std::string shim = (fs::path(CALOR2D_FIXTURES) / ".." / ".." / "tools" / "comspec.sh").string();
-  std::ofstream("editor.sh") << "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done >>editado.out\n";
-  fs::permissions("editor.sh", fs::perms::owner_all);
+  const std::string shim = (fs::path(CALOR2D_FIXTURES) / ".." / ".." / "tools" / "editor.sh").string();
+  std::ofstream("editor_falso.sh") << "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done >>editado.out\n";
+  fs::permissions("editor_falso.sh", fs::perms::owner_all);
   struct Caso {
     const char* ambiente;
     const char* comando;
@@ -508,12 +508,12 @@ TEST_F(Arquivos, InterpretadorDeComandos) {
     const char* editado;
   };
   const Caso casos[] = {
-      {"VISUAL=./editor.sh EDITOR=false", "notepad dados_poisson.txt", 0, "[dados_poisson.txt]\n"},
-      {"VISUAL= EDITOR='./editor.sh -w'", "notepad dados_poisson.txt", 0, "[-w]\n[dados_poisson.txt]\n"},
+      {"VISUAL=./editor_falso.sh EDITOR=false", "notepad dados_poisson.txt", 0, "[dados_poisson.txt]\n"},
+      {"VISUAL= EDITOR='./editor_falso.sh -w'", "notepad dados_poisson.txt", 0, "[-w]\n[dados_poisson.txt]\n"},
       // A listing name with a blank inside stays one argument.
-      {"VISUAL=./editor.sh", "notepad meus resultados.txt", 0, "[meus resultados.txt]\n"},
+      {"VISUAL=./editor_falso.sh", "notepad meus resultados.txt", 0, "[meus resultados.txt]\n"},
       {"VISUAL= EDITOR=", "notepad resultados.txt", 0, ""},
-      {"VISUAL=./editor.sh", "dir", 1, ""},
+      {"VISUAL=./editor_falso.sh", "dir", 1, ""},
   };
   for (const Caso& c : casos) {
     fs::remove("editado.out");

@@ -4,15 +4,15 @@
 # <file>" and waiting for it; this opens <file> in $VISUAL, or else $EDITOR,
 # and returns when the editor is closed. With neither set it does nothing.
 #
-#   COMSPEC=/path/to/calor2d/tools/comspec.sh /path/to/calor2d/build/calor2d
+#   COMSPEC=/path/to/calor2d/tools/editor.sh /path/to/calor2d/build/calor2d
 if [ "$#" -ne 2 ] || [ "$1" != /c ]; then
-  echo "comspec.sh: expected the two arguments /c and \"notepad <file>\"" >&2
+  echo "editor.sh: expected the two arguments /c and \"notepad <file>\"" >&2
   exit 1
 fi
 case $2 in
   "notepad "*) arquivo=${2#notepad } ;;
   *)
-    echo "comspec.sh: expected the command \"notepad <file>\", found \"$2\"" >&2
+    echo "editor.sh: expected the command \"notepad <file>\", found \"$2\"" >&2
     exit 1
     ;;
 esac
