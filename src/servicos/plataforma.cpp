@@ -85,6 +85,16 @@ sigset_t segurar_interrupcoes() {
 
 void liberar(const sigset_t& anterior) { sigprocmask(SIG_SETMASK, &anterior, nullptr); }
 
+// A signal action with these flags, nothing masked while it runs, and its
+// handler still to be set.
+struct sigaction acao_com(int flags) {
+  struct sigaction acao;
+  std::memset(&acao, 0, sizeof acao);
+  acao.sa_flags = flags;
+  sigemptyset(&acao.sa_mask);
+  return acao;
+}
+
 }  // namespace
 
 void preparar_interrupcao() {
@@ -92,11 +102,8 @@ void preparar_interrupcao() {
     struct sigaction atual;
     // A signal the program was started with ignored (nohup) stays ignored.
     if (sigaction(s, nullptr, &atual) == 0 && atual.sa_handler == SIG_IGN) continue;
-    struct sigaction acao;
-    std::memset(&acao, 0, sizeof acao);
+    struct sigaction acao = acao_com(SA_RESETHAND);
     acao.sa_handler = ao_sinal_de_interrupcao;
-    acao.sa_flags = SA_RESETHAND;
-    sigemptyset(&acao.sa_mask);
     sigaction(s, &acao, nullptr);
   }
 }
@@ -110,11 +117,8 @@ void preparar_ponto_flutuante() {
         texto_do_relatorio(falha_matematica(numero::invalida)),
     };
   }
-  struct sigaction acao;
-  std::memset(&acao, 0, sizeof acao);
+  struct sigaction acao = acao_com(SA_SIGINFO);
   acao.sa_sigaction = ao_sinal_fpe;
-  acao.sa_flags = SA_SIGINFO;
-  sigemptyset(&acao.sa_mask);
   sigaction(SIGFPE, &acao, nullptr);
   feclearexcept(FE_ALL_EXCEPT);
   feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
