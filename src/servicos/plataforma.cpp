@@ -161,6 +161,17 @@ void pausa_de_espera() {
 #endif
 }
 
+bool processador_tem_avx2() {
+#if defined(__x86_64__) || defined(__i386__)
+  // The compiler's run-time check also asks the system whether it saves the
+  // 256-bit registers on a thread switch.
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+#else
+  return false;
+#endif
+}
+
 void paginas_grandes(void* inicio, std::size_t bytes) {
   const auto a = reinterpret_cast<std::uintptr_t>(inicio);
   const std::uintptr_t primeiro = (a + tamanho_pagina_grande - 1) / tamanho_pagina_grande * tamanho_pagina_grande;

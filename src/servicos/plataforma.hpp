@@ -1,8 +1,9 @@
 #pragma once
 // Everything that talks to the operating system directly: the
-// floating-point traps and their signal, the cores and threads at hand, starting a program and waiting for
-// it, the memory the machine can give, and replacing a file. A port to
-// another system replaces plataforma.cpp alone.
+// floating-point traps and their signal, the cores, threads and vector
+// instructions at hand, starting a program and waiting for it, the memory
+// the machine can give, and replacing a file. A port to another system
+// replaces plataforma.cpp alone.
 
 #include <cfenv>
 #include <cstddef>
@@ -42,6 +43,9 @@ int nucleos_do_processo();
 int threads_do_solver();
 // A hint to the core that the thread is waiting in a loop.
 void pausa_de_espera();
+// True when both the processor and the system support the AVX2 instructions
+// (256-bit vectors of four doubles).
+bool processador_tem_avx2();
 // Size of the large pages paginas_grandes asks for.
 inline constexpr std::size_t tamanho_pagina_grande = std::size_t{2} << 20;
 // Asks the system to back the whole large pages inside [inicio, inicio +

@@ -17,26 +17,60 @@
 #include "servicos/plataforma.hpp"
 #include "solver/gauss_seidel.hpp"
 
+// 32-byte vectors change the calling convention between builds with and
+// without AVX; the helpers taking them are always inlined, never called.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 namespace calor2d {
 
 namespace {
 
 using Indice = std::ptrdiff_t;
 
-// Largest group of sweeps in flight on one thread.
+// Largest group of sweeps in flight.
 constexpr int max_em_voo = 8;
-// Values of one packed record of a real volume, in their order of use:
-// asw, as, an, anw, aw, ae, ase, ane, bp, ap.
+// Doubles of one packed record of a quad position: for each of asw, as, an,
+// anw, aw, ae, ase, ane, bp, ap (their order of use) the four lanes.
 constexpr Indice campos_registro = 10;
+constexpr Indice doubles_registro = 4 * campos_registro;
 
-// The arguments of gauss_seidel.
+// Four doubles, the four lanes of one update of a quad. Sums, products and
+// quotients of vectors are those of each lane, correctly rounded as the
+// plain sweep's: a 256-bit register where the processor has AVX2, pairs of
+// 128-bit operations in the base x86-64 set, scalars elsewhere.
+typedef double Vetor __attribute__((vector_size(32), __may_alias__));
+// Lane selection: all bits set where the lane is updated.
+typedef std::int64_t Mascara __attribute__((vector_size(32), __may_alias__));
+
+template <typename V>
+[[gnu::always_inline]] inline V carregar(const double* p) {
+  return *reinterpret_cast<const V*>(p);
+}
+
+template <typename V>
+[[gnu::always_inline]] inline void guardar(double* p, const V& v) {
+  *reinterpret_cast<V*>(p) = v;
+}
+
+// (b3, a0, a1, a2): each lane takes the lane below it, lane 0 the top lane of b.
+template <typename V>
+[[gnu::always_inline]] inline V acima(const V& a, const V& b) {
+  return __builtin_shufflevector(a, b, 7, 0, 1, 2);
+}
+
+// (a1, a2, a3, c0): each lane takes the lane above it, lane 3 the bottom lane of c.
+template <typename V>
+[[gnu::always_inline]] inline V abaixo(const V& a, const V& c) {
+  return __builtin_shufflevector(a, c, 1, 2, 3, 4);
+}
+
+// The plain sweeps, as many as asked, in calls of at most INT_MAX sweeps.
 struct Argumentos {
   Campo& T;
   const Campo &ap, &ae, &aw, &an, &as, &ane, &anw, &ase, &asw, &bp;
   int N1f, N2f, Ntf;
 };
 
-// The plain sweeps, as many as asked, in calls of at most INT_MAX sweeps.
 void varrer_simples(const Argumentos& a, std::int64_t varreduras) {
   while (varreduras > 0) {
     const int n = static_cast<int>(std::min<std::int64_t>(varreduras, INT_MAX));
@@ -70,101 +104,312 @@ bool anel_da_discretizacao(const Argumentos& a) {
   return true;
 }
 
-// The workspace of a solution, allocated once: T with padded rows, the copy
-// of T taken at the start of each block of sweeps, and one packed record per
-// real volume. Row strides are odd multiples of 64 bytes, so the rows in
-// flight, a few rows apart, fall into different cache sets.
+// Integer divisions rounded down and up, for numerators of either sign.
+std::int64_t dividir_abaixo(std::int64_t a, std::int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+std::int64_t dividir_acima(std::int64_t a, std::int64_t b) { return -dividir_abaixo(-a, b); }
+
+// The layout of the workspace. Real rows 2 .. N2f-1 form quads of four,
+// quad b holding rows 2+4b .. 5+4b (lane m = row 2+4b+m); the rows of T
+// below and above, the south and north rings among them, continue the same
+// numbering (row 1 is lane 3 of quad -1). Volume (i, j) of lane m sits at
+// position x = i + 2m of its quad. A quad row of T holds the positions -5 ..
+// N1f+12 (every neighbour any update reads); the records, masks and updates
+// cover the positions 2 .. N1f+5 where some lane holds a real volume.
+struct Geometria {
+  Indice n1f = 0, n2f = 0;
+  Indice J = 0;   // last real row, N2f-1
+  Indice nQ = 0;  // quads of real rows
+  Indice LQ = 0;  // vectors from one quad row of T to the next
+  Indice NX = 0;  // positions of a quad with a real lane: 2 .. N1f+5
+
+  explicit Geometria(Indice N1f = 3, Indice N2f = 3) : n1f(N1f), n2f(N2f), J(N2f - 1), nQ((N2f - 2 + 3) / 4) {
+    // An odd number of 64-byte lines per quad row: the quads in flight, a
+    // few quads apart, fall into different cache sets.
+    LQ = n1f + 18;
+    LQ += (2 - LQ % 4 + 4) % 4;
+    NX = n1f + 4;
+  }
+  // Doubles of T: the quads -1 .. nQ.
+  Indice doubles_T() const { return (nQ + 2) * LQ * 4; }
+  Indice doubles_registros() const { return nQ * NX * doubles_registro; }
+  // Offset in T of vector (b, x).
+  Indice vetor(Indice b, Indice x) const { return ((b + 1) * LQ + x + 5) * 4; }
+  // Offset in T of volume (i, j).
+  Indice celula(Indice i, Indice j) const {
+    const Indice q = j + 2;
+    return vetor(q / 4 - 1, i + 2 * (q % 4)) + q % 4;
+  }
+};
+
+// The workspace of a solution, allocated once: T by quads, the copy of T
+// taken at the start of each block of sweeps, the packed records of the
+// real volumes and the lane masks.
 struct Espaco {
-  Indice L = 0;   // doubles from one row of T to the next; volume (i, j) at (j-1)*L + (i-1)
-  Indice RL = 0;  // records from one row of records to the next; real volume (i, j) at (j-2)*RL + (i-2)
-  Indice n_T = 0, n_reg = 0;
+  Geometria g;
   std::unique_ptr<double[]> memoria;
   double* T = nullptr;
   double* copia = nullptr;
   double* reg = nullptr;
+  Mascara* mascaras = nullptr;  // by position (NX of them), then by quad (nQ)
 
   bool obter(Indice n1f, Indice n2f) {
-    L = (n1f + 7) / 8 * 8;
-    if ((L / 8) % 2 == 0) L += 8;
-    const Indice n1 = n1f - 2;
-    RL = (n1 + 3) / 4 * 4;
-    if ((RL / 4) % 2 == 0) RL += 4;
-    n_T = n2f * L;
-    n_reg = (n2f - 2) * RL * campos_registro;
+    g = Geometria(n1f, n2f);
+    const Indice n_mascaras = (g.NX + g.nQ) * 4;
     // Each part starts on a 64-byte line: 8 doubles of slack for each, and
     // one large page more so that the whole can start on one.
     const Indice folga = static_cast<Indice>(tamanho_pagina_grande / sizeof(double));
-    const Indice total = 2 * (n_T + 8) + n_reg + 8 + folga;
+    const Indice total = 2 * g.doubles_T() + g.doubles_registros() + n_mascaras + 4 * 8 + folga;
     const std::uint64_t bytes = static_cast<std::uint64_t>(total) * sizeof(double);
     // Half of what the machine can still give: the workspace must not push
     // the run into swapping.
     if (bytes > memoria_disponivel() / 2) return false;
-    // Not zero-filled: gauss_seidel_rapido writes every entry of T, padding
-    // included, and every record before any is read; the copy is taken from T.
+    // Not zero-filled: gauss_seidel_rapido writes every entry before any is
+    // read; the copy is taken from T.
     memoria.reset(new (std::nothrow) double[static_cast<std::size_t>(total)]);
     if (!memoria) return false;
     const auto alinhado = [](double* q, std::uintptr_t a) {
       const auto resto = reinterpret_cast<std::uintptr_t>(q) % a;
       return resto == 0 ? q : q + (a - resto) / sizeof(double);
     };
-    // Large pages where the system gives them: the rows in flight are far
+    // Large pages where the system gives them: the quads in flight are far
     // apart in memory, each on pages of its own.
     double* p = alinhado(memoria.get(), tamanho_pagina_grande);
     paginas_grandes(p, static_cast<std::size_t>(total - folga) * sizeof(double));
     T = p;
-    copia = alinhado(T + n_T, 64);
-    reg = alinhado(copia + n_T, 64);
+    copia = alinhado(T + g.doubles_T(), 64);
+    reg = alinhado(copia + g.doubles_T(), 64);
+    mascaras = reinterpret_cast<Mascara*>(alinhado(reg + g.doubles_registros(), 64));
     return true;
   }
 };
 
 // One of the four passes over the ring: the five neighbours of its volumes
 // in the order the pass sums them, each by its coefficient array (from
-// volume 1 at index 0) and its offset in the workspace T.
+// volume 1 at index 0) and its place relative to the volume.
 struct Passagem {
   std::array<const double*, 5> a;
-  std::array<Indice, 5> d;
+  std::array<Indice, 5> di, dj;
 };
 
-// New T of the ring volume with coefficients at index c and value at t.
-inline void atualizar_anel(const Passagem& p, const double* bp, const double* ap, Indice c, double* t) {
-  *t = (p.a[0][c] * t[p.d[0]] + p.a[1][c] * t[p.d[1]] + p.a[2][c] * t[p.d[2]] + p.a[3][c] * t[p.d[3]] +
-        p.a[4][c] * t[p.d[4]] + bp[c]) /
-       ap[c];
+// What every thread of a solution reads: the layout, the workspace, the
+// ring passes.
+struct Contexto {
+  Geometria g;
+  double* T;
+  const double* reg;
+  const Mascara* mascara_x;  // lanes of position x with a real column, at x-2
+  const Mascara* mascara_q;  // lanes of quad b with a real row, at b
+  const double* bp;
+  const double* ap;
+  Passagem sul, norte, oeste, leste;
+};
+
+// New T of ring volume (i, j) by pass p.
+void atualizar_anel(const Contexto& c, const Passagem& p, Indice i, Indice j) {
+  const Indice P = (i - 1) + (j - 1) * c.g.n1f;
+  const auto t = [&](int k) { return c.T[c.g.celula(i + p.di[k], j + p.dj[k])]; };
+  c.T[c.g.celula(i, j)] =
+      (p.a[0][P] * t(0) + p.a[1][P] * t(1) + p.a[2][P] * t(2) + p.a[3][P] * t(3) + p.a[4][P] * t(4) + c.bp[P]) /
+      c.ap[P];
 }
 
-// R real rows of one step, independent of each other, advanced together
-// volume by volume so that their R chains of updates overlap. Each update is
-// the plain one on the packed record; the west value, just computed, stays
-// in a register.
-template <int R>
-void linhas_reais(double* T, const double* reg, Indice L, Indice RL, Indice n1, const Indice* linhas) {
-  double* t[R];
-  const double* r[R];
-  double w[R];
-  for (int k = 0; k < R; ++k) {
-    t[k] = T + (linhas[k] - 1) * L + 1;
-    r[k] = reg + (linhas[k] - 2) * RL * campos_registro;
-    w[k] = t[k][-1];
+// The value of f of each kind of update of sweep s (counted from the start
+// of the block), such that every update's f is at least that of each update
+// it reads as new and at most that of each it reads as old one sweep later:
+//   real (i, j):   i + 2j + 4s;
+//   west (1, j):   2j + 4s,          between (2, j+1) of s-1 and (2, j-1) of s;
+//   east (N1f, j): N1f-3 + 2j + 4s,  between (N1f-1, j+1) of s-1 and (N1f-1, j-1) of s;
+//   south (i, 1):  i+1 + 4s,         that of (i+1, 2) in sweep s-1;
+//   north (i, N2f): i-3 + 2J + 4s,   that of (i+1, J) in sweep s-1.
+// The updates of quad b in sweep s, with the ring volumes done before it,
+// all have f in [8b + 4s + 3, 8b + 4s + N1f + 9].
+struct Faixa {
+  std::int64_t de, ate;  // f in [de, ate)
+  bool tem(std::int64_t f) const { return f >= de && f < ate; }
+};
+
+// The ring volumes quad b of sweep s reads as new and that no quad before it
+// has brought in, those of the tile: the south row and the west and east
+// cells of row 2 before quad 0; the north row before the west and east cells
+// of row J; the west and east cells of rows 3+4b .. 6+4b.
+void anel_do_quad(const Contexto& c, Indice b, std::int64_t s, Faixa faixa) {
+  const Geometria& g = c.g;
+  const Indice primeira = 2 + 4 * b;
+  if (b == 0) {
+    const Indice i0 = std::max<std::int64_t>(2, faixa.de - 1 - 4 * s);
+    const Indice i1 = std::min<std::int64_t>(g.n1f - 1, faixa.ate - 2 - 4 * s);
+    for (Indice i = i0; i <= i1; ++i) atualizar_anel(c, c.sul, i, 1);
   }
-  for (Indice i = 0; i < n1; ++i) {
+  const Indice j0 = b == 0 ? 2 : primeira + 1;
+  const Indice j1 = std::min(primeira + 4, g.J);
+  if (g.J >= j0 && g.J <= j1) {
+    const Indice i0 = std::max<std::int64_t>(2, faixa.de + 3 - 2 * g.J - 4 * s);
+    const Indice i1 = std::min<std::int64_t>(g.n1f - 1, faixa.ate + 2 - 2 * g.J - 4 * s);
+    for (Indice i = i0; i <= i1; ++i) atualizar_anel(c, c.norte, i, g.n2f);
+  }
+  for (Indice j = j0; j <= j1; ++j) {
+    if (faixa.tem(2 * j + 4 * s)) atualizar_anel(c, c.oeste, 1, j);
+    if (faixa.tem(g.n1f - 3 + 2 * j + 4 * s)) atualizar_anel(c, c.leste, g.n1f, j);
+  }
+}
+
+// One quad of one sweep going east through its positions: an independent
+// chain of vector updates. Besides the position, it carries the values the
+// next update reads: W (the last result), SW and S, NW and N (the south and
+// north rows shifted into the lanes that read them).
+struct Cadeia {
+  double* t;           // vector (b, x) of T
+  const double* r;     // record of (b, x)
+  const Mascara* mx;   // mask of position x
+  Mascara mq;          // mask of quad b
+  Vetor w, sw, s, nw, n;
+};
+
+// Lane m of vector (b, x) is volume (x-2m, 2+4b+m). Its neighbours:
+//   W, E      lane m of (b, x-1), (b, x+1);
+//   SW, S, SE lane m-1 of (b, x-3), (b, x-2), (b, x-1), and for lane 0
+//             lane 3 of (b-1, x+5), (b-1, x+6), (b-1, x+7);
+//   NW, N, NE lane m+1 of (b, x+1), (b, x+2), (b, x+3), and for lane 3
+//             lane 0 of (b+1, x-7), (b+1, x-6), (b+1, x-5).
+// Positions before x are already new in this sweep, those after it still
+// old, as the quads below are all new and those above all old.
+[[gnu::always_inline]] inline void iniciar(Cadeia& a, const Contexto& c, Indice b, Indice x) {
+  const Indice L = c.g.LQ * 4;
+  a.t = c.T + c.g.vetor(b, x);
+  a.r = c.reg + (b * c.g.NX + x - 2) * doubles_registro;
+  a.mx = c.mascara_x + (x - 2);
+  a.mq = c.mascara_q[b];
+  const double* t = a.t;
+  a.w = carregar<Vetor>(t - 4);
+  a.sw = acima(carregar<Vetor>(t - 12), carregar<Vetor>(t - L + 20));
+  a.s = acima(carregar<Vetor>(t - 8), carregar<Vetor>(t - L + 24));
+  a.nw = abaixo(carregar<Vetor>(t + 4), carregar<Vetor>(t + L - 28));
+  a.n = abaixo(carregar<Vetor>(t + 8), carregar<Vetor>(t + L - 24));
+}
+
+// `passos` positions of K chains, advanced together so that their updates
+// overlap. Each lane computes the plain update of its volume on the record,
+// summing in the plain order; where a lane holds no real volume (M) it keeps
+// its value.
+template <int K, bool M>
+[[gnu::always_inline]] inline void avancar(Cadeia* cadeias, Indice passos, Indice L) {
+  for (Indice k = 0; k < passos; ++k) {
 #pragma GCC unroll 8
-    for (int k = 0; k < R; ++k) {
-      double* p = t[k] + i;
-      const double* a = r[k] + i * campos_registro;
-      const double novo = (a[0] * p[-L - 1] + a[1] * p[-L] + a[2] * p[L] + a[3] * p[L - 1] + a[4] * w[k] +
-                           a[5] * p[1] + a[6] * p[-L + 1] + a[7] * p[L + 1] + a[8]) /
-                          a[9];
-      *p = novo;
-      w[k] = novo;
+    for (int q = 0; q < K; ++q) {
+      Cadeia& a = cadeias[q];
+      double* t = a.t;
+      const double* r = a.r;
+      const Vetor se = acima(a.w, carregar<Vetor>(t - L + 28));
+      const Vetor ne = abaixo(carregar<Vetor>(t + 12), carregar<Vetor>(t + L - 20));
+      const Vetor e = carregar<Vetor>(t + 4);
+      Vetor novo = (carregar<Vetor>(r) * a.sw + carregar<Vetor>(r + 4) * a.s + carregar<Vetor>(r + 8) * a.n +
+                    carregar<Vetor>(r + 12) * a.nw + carregar<Vetor>(r + 16) * a.w + carregar<Vetor>(r + 20) * e +
+                    carregar<Vetor>(r + 24) * se + carregar<Vetor>(r + 28) * ne + carregar<Vetor>(r + 32)) /
+                   carregar<Vetor>(r + 36);
+      if constexpr (M) novo = (*a.mx & a.mq) ? novo : carregar<Vetor>(t);
+      guardar(t, novo);
+      a.sw = a.s;
+      a.s = se;
+      a.nw = a.n;
+      a.n = ne;
+      a.w = novo;
+      a.t = t + 4;
+      a.r = r + doubles_registro;
+      ++a.mx;
     }
   }
 }
 
-template <int... R>
-void linhas_reais_por_numero(int n, double* T, const double* reg, Indice L, Indice RL, Indice n1,
-                             const Indice* linhas, std::integer_sequence<int, R...>) {
-  ((n == R + 1 ? linhas_reais<R + 1>(T, reg, L, RL, n1, linhas) : void()), ...);
+template <bool M, int... K>
+[[gnu::always_inline]] inline void avancar_por_numero(int n, Cadeia* cadeias, Indice passos, Indice L,
+                                                      std::integer_sequence<int, K...>) {
+  if (passos > 0) ((n == K + 1 ? avancar<K + 1, M>(cadeias, passos, L) : void()), ...);
+}
+
+// The updates of one tile in a group of k sweeps, the first being sweep s0
+// of the block: the group's pipeline, each sweep two quads behind the one
+// before it (at step t sweep s0+m does quad t-2m), restricted to the tile.
+// At each step the ring volumes come first, then the quads of the step as
+// chains advanced together, in three parts: the positions where some lane of
+// some quad is outside the grid, with masks, the middle without, the end
+// with masks; then what is left of the longer chains. The quads of one step
+// neither read nor write what another writes.
+[[gnu::always_inline]] inline void varrer_ladrilho_generico(const Contexto& c, std::int64_t s0, int k,
+                                                             Faixa faixa) {
+  const Geometria& g = c.g;
+  const Indice L = g.LQ * 4;
+  Indice b_de[max_em_voo], b_ate[max_em_voo];
+  Indice t_de = PTRDIFF_MAX, t_ate = PTRDIFF_MIN;
+  for (int m = 0; m < k; ++m) {
+    const std::int64_t s = s0 + m;
+    b_de[m] = std::max<std::int64_t>(0, dividir_acima(faixa.de - 4 * s - g.n1f - 9, 8));
+    b_ate[m] = std::min<std::int64_t>(g.nQ - 1, dividir_abaixo(faixa.ate - 1 - 4 * s - 3, 8));
+    if (b_de[m] <= b_ate[m]) {
+      t_de = std::min(t_de, b_de[m] + 2 * m);
+      t_ate = std::max(t_ate, b_ate[m] + 2 * m);
+    }
+  }
+  for (Indice t = t_de; t <= t_ate; ++t) {
+    Cadeia cadeias[max_em_voo];
+    Indice x0[max_em_voo], comprimento[max_em_voo];
+    int n = 0;
+    bool parcial = false;
+    for (int m = 0; m < k; ++m) {
+      const Indice b = t - 2 * m;
+      if (b < b_de[m] || b > b_ate[m]) continue;
+      const std::int64_t s = s0 + m;
+      anel_do_quad(c, b, s, faixa);
+      const Indice xa = std::max<std::int64_t>(2, faixa.de - 8 * b - 4 * s - 4);
+      const Indice xb = std::min<std::int64_t>(g.n1f + 6, faixa.ate - 8 * b - 4 * s - 4);
+      if (xa >= xb) continue;
+      iniciar(cadeias[n], c, b, xa);
+      x0[n] = xa;
+      comprimento[n] = xb - xa;
+      parcial = parcial || 5 + 4 * b > g.J;
+      ++n;
+    }
+    if (n == 0) continue;
+    const Indice comum = *std::min_element(comprimento, comprimento + n);
+    // Every lane real from position 8 to N1f-1 of a whole quad.
+    Indice sem_de = comum, sem_ate = comum;
+    if (!parcial) {
+      sem_de = 0;
+      for (int q = 0; q < n; ++q) {
+        sem_de = std::max(sem_de, 8 - x0[q]);
+        sem_ate = std::min(sem_ate, g.n1f - x0[q]);
+      }
+      sem_de = std::min(sem_de, comum);
+      sem_ate = std::max(sem_ate, sem_de);
+    }
+    const auto K = std::make_integer_sequence<int, max_em_voo>{};
+    avancar_por_numero<true>(n, cadeias, sem_de, L, K);
+    avancar_por_numero<false>(n, cadeias, sem_ate - sem_de, L, K);
+    avancar_por_numero<true>(n, cadeias, comum - sem_ate, L, K);
+    for (int q = 0; q < n; ++q) avancar<1, true>(&cadeias[q], comprimento[q] - comum, L);
+  }
+}
+
+using Ladrilho = void (*)(const Contexto&, std::int64_t, int, Faixa);
+
+// The same code twice: for the base instruction set of the build and, where
+// the processor may have them, for the AVX2 instructions (256-bit vectors).
+// Neither one uses fused multiply-adds (the build has -ffp-contract=off).
+void varrer_ladrilho_base(const Contexto& c, std::int64_t s0, int k, Faixa faixa) {
+  varrer_ladrilho_generico(c, s0, k, faixa);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+[[gnu::target("avx2")]] void varrer_ladrilho_avx2(const Contexto& c, std::int64_t s0, int k, Faixa faixa) {
+  varrer_ladrilho_generico(c, s0, k, faixa);
+}
+#endif
+
+Ladrilho ladrilho_para(bool avx2) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (avx2 && processador_tem_avx2()) return varrer_ladrilho_avx2;
+#endif
+  (void)avx2;
+  return varrer_ladrilho_base;
 }
 
 // Waits until `pronto` holds: a brief spin, then yielding the core, so that
@@ -202,34 +447,39 @@ class Barreira {
   std::atomic<std::int64_t> geracao_{0};
 };
 
-// How far a thread has gone in the current block: g*N2f + j once the last
-// sweep of its group g (counted from the block's first group) has finished
-// real row j, and with it every ring volume before that row.
+// How far a thread has gone in the current block: h*NT + p once it has
+// finished the p-th tile of group h (both counted from the block's first).
 struct alignas(64) Progresso {
   std::atomic<std::int64_t> valor{-1};
 };
 
 class Solucao {
  public:
-  Solucao(const Argumentos& a, Espaco& e, const MotorRapido& m, std::int64_t varreduras)
-      : n1f_(a.N1f), n2f_(a.N2f), L_(e.L), RL_(e.RL), bp_(a.bp.dados()), ap_(a.ap.dados()), e_(e),
-        em_voo_(std::clamp(m.em_voo, 1, max_em_voo)), varreduras_(varreduras) {
-    const auto d = [](const Campo& c) { return c.dados(); };
-    const Indice L = L_;
-    sul_ = {{d(a.ane), d(a.ae), d(a.anw), d(a.aw), d(a.an)}, {L + 1, 1, L - 1, -1, L}};
-    norte_ = {{d(a.asw), d(a.as), d(a.aw), d(a.ae), d(a.ase)}, {-L - 1, -L, -1, 1, -L + 1}};
-    oeste_ = {{d(a.as), d(a.an), d(a.ae), d(a.ase), d(a.ane)}, {-L, L, 1, -L + 1, L + 1}};
-    leste_ = {{d(a.asw), d(a.as), d(a.an), d(a.anw), d(a.aw)}, {-L - 1, -L, L, L - 1, -1}};
+  Solucao(const Contexto& c, Espaco& e, const MotorRapido& m, std::int64_t varreduras)
+      : c_(c), e_(e), em_voo_(std::clamp(m.em_voo, 1, max_em_voo)), largura_(std::max(0, m.largura)),
+        varreduras_(varreduras), ladrilho_(ladrilho_para(m.avx2)) {
     const std::int64_t grupo = em_voo_;
-    const std::int64_t nt = static_cast<std::int64_t>(n1f_ - 2) * (n2f_ - 2);
+    const std::int64_t nt = static_cast<std::int64_t>(c.g.n1f - 2) * (c.g.n2f - 2);
     threads_ = std::max(1, m.threads);
     // Sweeps between two looks at the flags: enough that copying T at the
     // start of each block costs next to nothing (at least 2^22 updates and
     // four groups for each thread).
-    // At most 2^24 sweeps, so that the progress counts stay far inside 64 bits.
+    // At most 2^24 sweeps, so that the progress counts and f stay far
+    // inside 64 bits.
     const std::int64_t bloco =
         m.bloco > 0 ? m.bloco : std::max<std::int64_t>(4 * grupo * threads_, (std::int64_t{1} << 22) / nt);
     bloco_ = (std::min<std::int64_t>(bloco, std::int64_t{1} << 24) + grupo - 1) / grupo * grupo;
+    // Tiles of one group: its f spans N1f + 8(nQ-1) + 4(G-1) + 7 values.
+    ladrilhos_por_grupo_ =
+        largura_ == 0 ? 1 : (c.g.n1f + 8 * (c.g.nQ - 1) + 4 * (grupo - 1) + 7) / largura_ + 2;
+    // A vector reads and writes back all four lanes, also those that hold a
+    // ring volume or padding, and reads positions up to three away: every
+    // access to a volume in sweep s comes from a tile with f within
+    // [F-5, F+3], F = x + 8b + 4s + 4 of its place (the ring volumes' own f
+    // are F-1, F-3 and F-5). The next sweep's accesses start at F-1. So a
+    // thread that keeps ceil(4/width) tiles more behind the group before it
+    // never touches what the other thread touches at the same time.
+    folga_ = largura_ == 0 ? 0 : (4 + largura_ - 1) / largura_;
   }
 
   // Runs every sweep. Returns the sweeps done before the block in which an
@@ -253,15 +503,18 @@ class Solucao {
   }
 
  private:
+  // Each thread sets its own floating-point environment: traps masked, flags
+  // clear at the start of each block and looked at after it.
   void trabalhar(int p) {
     aguardar([&] { return partida_.load(std::memory_order_acquire) != 0; });
     const AmbienteFP ambiente = suspender_armadilhas();
     const std::int64_t grupo = em_voo_;
     std::int64_t bloco = 0;
+    const Indice n_T = c_.g.doubles_T();
     for (std::int64_t inicio = 0; inicio < varreduras_; inicio += bloco_, ++bloco) {
       const std::int64_t fim = std::min(varreduras_, inicio + bloco_);
       if (p == 0) {
-        std::copy(e_.T, e_.T + e_.n_T, e_.copia);
+        std::copy(e_.T, e_.T + n_T, e_.copia);
         ativos_ = threads_do_bloco(bloco);
         for (Progresso& q : progresso_) q.valor.store(-1, std::memory_order_relaxed);
       }
@@ -270,14 +523,14 @@ class Solucao {
       limpar_excecoes();
       const int ativos = ativos_;
       for (std::int64_t s = inicio; s < fim; s += grupo) {
-        const std::int64_t g = s / grupo;
-        if (g % ativos == p) varrer_grupo(p, g, inicio / grupo, ativos, static_cast<int>(std::min(grupo, fim - s)));
+        const std::int64_t h = (s - inicio) / grupo;
+        if (h % ativos == p) varrer_grupo(p, h, ativos, static_cast<int>(std::min(grupo, fim - s)));
       }
       falhou_[static_cast<std::size_t>(p)] = houve_excecao_grave() ? 1 : 0;
       barreira_->esperar();
       if (std::find(falhou_.begin(), falhou_.end(), 1) != falhou_.end()) {
         if (p == 0) {
-          std::copy(e_.copia, e_.copia + e_.n_T, e_.T);
+          std::copy(e_.copia, e_.copia + n_T, e_.T);
           feitas_ = inicio;
         }
         break;
@@ -304,79 +557,51 @@ class Solucao {
     return (b % 16 == 0) != todos ? participantes_ : 1;
   }
 
-  // The k sweeps of group g: at step t sweep m does real row 2 + t - 3m,
-  // after the ring volumes that row reads as new. The rows of one step are
-  // three apart, so each reads rows its own sweep and the sweep before it
-  // have finished, and none reads what another writes.
-  // Groups of one block go to its `ativos` threads in turn; the first group
-  // of the block, g0, follows groups all finished before the block began.
-  void varrer_grupo(int p, std::int64_t g, std::int64_t g0, int ativos, int k) {
-    const Indice n2 = n2f_ - 2;
-    const std::int64_t passo_grupo = n2f_;
-    Progresso& anterior = progresso_[static_cast<std::size_t>((g + ativos - 1) % ativos)];
+  // Tiles of the group whose first sweep is s0 (of the block) and that has k
+  // sweeps: f runs from 3 + 4 s0 to that of the last quad's last position in
+  // its last sweep.
+  std::int64_t primeiro_ladrilho(std::int64_t s0) const {
+    return largura_ == 0 ? 0 : dividir_abaixo(3 + 4 * s0, largura_);
+  }
+  std::int64_t ultimo_ladrilho(std::int64_t s0, int k) const {
+    return largura_ == 0 ? 0 : dividir_abaixo(8 * (c_.g.nQ - 1) + 4 * (s0 + k - 1) + c_.g.n1f + 9, largura_);
+  }
+  Faixa faixa(std::int64_t p) const {
+    if (largura_ == 0) return {-(std::int64_t{1} << 60), std::int64_t{1} << 60};
+    return {p * largura_, (p + 1) * largura_};
+  }
+
+  // Group h of the block (k sweeps) by thread p, tile by tile; each tile
+  // waits until group h-1, done by another thread when `ativos` > 1, has
+  // finished that tile and `folga_` more. Groups before h-1 finished them
+  // before h-1 did.
+  void varrer_grupo(int p, std::int64_t h, int ativos, int k) {
+    const std::int64_t grupo = em_voo_;
+    const std::int64_t s0 = h * grupo;
+    const std::int64_t NT = ladrilhos_por_grupo_;
+    Progresso& anterior = progresso_[static_cast<std::size_t>((h + ativos - 1) % ativos)];
     Progresso& meu = progresso_[static_cast<std::size_t>(p)];
-    const std::int64_t h = g - g0;
-    for (Indice t = 0; t < n2 + 3 * (k - 1); ++t) {
-      const Indice j0 = 2 + t;
-      if (g > g0 && ativos > 1 && j0 <= n2f_ - 1) {
-        // Sweep 0 of this group follows the last sweep of the group before.
-        const std::int64_t precisa = (h - 1) * passo_grupo + std::min<Indice>(j0 + 2, n2f_ - 1);
+    const std::int64_t de = primeiro_ladrilho(s0), ate = ultimo_ladrilho(s0, k);
+    const std::int64_t de_antes = primeiro_ladrilho(s0 - grupo), ate_antes = ultimo_ladrilho(s0 - grupo, em_voo_);
+    for (std::int64_t q = de; q <= ate; ++q) {
+      if (h > 0 && ativos > 1) {
+        const std::int64_t precisa = (h - 1) * NT + (std::min(q + folga_, ate_antes) - de_antes);
         aguardar([&] { return anterior.valor.load(std::memory_order_acquire) >= precisa; });
       }
-      Indice linhas[max_em_voo];
-      int n = 0;
-      for (int m = 0; m < k; ++m) {
-        const Indice j = 2 + t - 3 * static_cast<Indice>(m);
-        if (j < 2 || j > n2f_ - 1) continue;
-        antes_da_linha(j);
-        linhas[n++] = j;
-      }
-      linhas_reais_por_numero(n, e_.T, e_.reg, L_, RL_, n1f_ - 2, linhas,
-                              std::make_integer_sequence<int, max_em_voo>{});
-      const Indice ultima = 2 + t - 3 * static_cast<Indice>(k - 1);
-      if (participantes_ > 1 && ultima >= 2)
-        meu.valor.store(h * passo_grupo + ultima, std::memory_order_release);
+      ladrilho_(c_, s0, k, faixa(q));
+      if (participantes_ > 1) meu.valor.store(h * NT + (q - de), std::memory_order_release);
     }
   }
 
-  // The ring volumes real row j of a sweep reads as new and that no earlier
-  // row has brought in: the south row and the west and east cells of row 2
-  // before the first row; the north row before the west and east cells of
-  // row N2f-1; the west and east cells of row j+1.
-  void antes_da_linha(Indice j) {
-    if (j == 2) {
-      linha_sul();
-      if (n2f_ - 1 == 2) linha_norte();
-      laterais(2);
-    }
-    if (j + 1 <= n2f_ - 1) {
-      if (j + 1 == n2f_ - 1) linha_norte();
-      laterais(j + 1);
-    }
-  }
-
-  void linha_sul() {
-    for (Indice i = 2; i <= n1f_ - 1; ++i) atualizar_anel(sul_, bp_, ap_, i - 1, e_.T + (i - 1));
-  }
-
-  void linha_norte() {
-    for (Indice i = 2; i <= n1f_ - 1; ++i)
-      atualizar_anel(norte_, bp_, ap_, (n2f_ - 1) * n1f_ + i - 1, e_.T + (n2f_ - 1) * L_ + (i - 1));
-  }
-
-  void laterais(Indice j) {
-    atualizar_anel(oeste_, bp_, ap_, (j - 1) * n1f_, e_.T + (j - 1) * L_);
-    atualizar_anel(leste_, bp_, ap_, j * n1f_ - 1, e_.T + (j - 1) * L_ + (n1f_ - 1));
-  }
-
-  Indice n1f_, n2f_, L_, RL_;
-  const double* bp_;
-  const double* ap_;
+  const Contexto& c_;
   Espaco& e_;
-  Passagem sul_, norte_, oeste_, leste_;
   int em_voo_;
+  std::int64_t largura_;
   std::int64_t varreduras_;
+  Ladrilho ladrilho_;
   std::int64_t bloco_ = 1;
+  std::int64_t ladrilhos_por_grupo_ = 1;
+  std::int64_t folga_ = 0;  // tiles a thread keeps behind the group before it, beyond the one it needs
   int threads_ = 1;
   int participantes_ = 1;
   int ativos_ = 1;  // threads taking part in the current block
@@ -389,6 +614,41 @@ class Solucao {
   std::int64_t feitas_ = 0;
 };
 
+// T into the workspace (padding zero), the records (a lane without a real
+// volume gets zero coefficients and ap = 1, so that it raises nothing) and
+// the masks.
+void preencher(const Argumentos& a, Espaco& e) {
+  const Geometria& g = e.g;
+  std::fill(e.T, e.T + g.doubles_T(), 0.0);
+  for (Indice j = 1; j <= g.n2f; ++j)
+    for (Indice i = 1; i <= g.n1f; ++i) e.T[g.celula(i, j)] = a.T[i + (j - 1) * g.n1f];
+  const std::array<const Campo*, campos_registro> ordem = {&a.asw, &a.as, &a.an, &a.anw, &a.aw,
+                                                           &a.ae,  &a.ase, &a.ane, &a.bp, &a.ap};
+  const auto real = [&](Indice x, Indice b, int m) {
+    const Indice i = x - 2 * m, j = 2 + 4 * b + m;
+    return i >= 2 && i <= g.n1f - 1 && j <= g.J;
+  };
+  for (Indice b = 0; b < g.nQ; ++b) {
+    for (Indice x = 2; x <= g.n1f + 5; ++x) {
+      double* r = e.reg + (b * g.NX + x - 2) * doubles_registro;
+      for (int m = 0; m < 4; ++m) {
+        const bool tem = real(x, b, m);
+        const Indice P = (x - 2 * m) + (1 + 4 * b + m) * g.n1f;
+        for (Indice k = 0; k < campos_registro; ++k)
+          r[k * 4 + m] = tem ? (*ordem[static_cast<std::size_t>(k)])[P] : (k == campos_registro - 1 ? 1.0 : 0.0);
+      }
+    }
+  }
+  for (Indice x = 2; x <= g.n1f + 5; ++x) {
+    Mascara& mx = e.mascaras[x - 2];
+    for (int m = 0; m < 4; ++m) mx[m] = x - 2 * m >= 2 && x - 2 * m <= g.n1f - 1 ? -1 : 0;
+  }
+  for (Indice b = 0; b < g.nQ; ++b) {
+    Mascara& mq = e.mascaras[g.NX + b];
+    for (int m = 0; m < 4; ++m) mq[m] = 2 + 4 * b + m <= g.J ? -1 : 0;
+  }
+}
+
 }  // namespace
 
 std::int64_t total_de_varreduras(int itmax, int itsolver) {
@@ -399,15 +659,8 @@ std::int64_t total_de_varreduras(int itmax, int itsolver) {
 bool escolher_motor(int N1f, int N2f, std::int64_t varreduras, int threads, MotorRapido& motor) {
   const std::int64_t n1 = N1f - 2, n2 = N2f - 2;
   motor = MotorRapido{};
-  // Measured with bench_solver (README): six sweeps in flight are the best
-  // or near it from 16 x 16 to 4096 x 2048; below 16 x 16 volumes, or with
-  // fewer than 8 rows (too few rows in flight), the plain sweep is as fast.
-  // More threads pay from 32 x 32 volumes on an idle machine; on a busy one
-  // the engine itself falls back to one thread when that is faster.
-  // Setting up the workspace costs up to about thirty plain sweeps on the
-  // largest grids (the memory is new to the process), so short runs stay
-  // plain.
   motor.em_voo = 6;
+  motor.largura = n1 + 2 * n2 > 512 ? 256 : 0;
   motor.threads = threads >= 2 && n1 * n2 >= 1024 ? threads : 1;
   return n2 >= 8 && n1 * n2 >= 256 && varreduras >= 64;
 }
@@ -435,26 +688,20 @@ void gauss_seidel_rapido(Campo& T, const Campo& ap, const Campo& ae, const Campo
     varrer_simples(a, varreduras);
     return;
   }
-  const Indice n1f = N1f, n2f = N2f;
-  std::fill(e.T, e.T + e.n_T, 0.0);
-  for (Indice j = 1; j <= n2f; ++j)
-    for (Indice i = 1; i <= n1f; ++i) e.T[(j - 1) * e.L + (i - 1)] = T[i + (j - 1) * n1f];
-  // The records row by row, one array at a time: a row of records stays in
-  // the cache while its ten values are filled in.
-  const std::array<const Campo*, campos_registro> ordem = {&asw, &as, &an, &anw, &aw, &ae, &ase, &ane, &bp, &ap};
-  for (Indice j = 2; j <= n2f - 1; ++j) {
-    double* linha = e.reg + (j - 2) * e.RL * campos_registro;
-    for (Indice k = 0; k < campos_registro; ++k) {
-      const double* origem = ordem[static_cast<std::size_t>(k)]->dados() + (j - 1) * n1f + 1;
-      for (Indice i = 0; i < n1f - 2; ++i) linha[i * campos_registro + k] = origem[i];
-    }
-  }
+  preencher(a, e);
+  const auto d = [](const Campo& c) { return c.dados(); };
+  Contexto c{e.g, e.T, e.reg, e.mascaras, e.mascaras + e.g.NX, d(bp), d(ap), {}, {}, {}, {}};
+  c.sul = {{d(ane), d(ae), d(anw), d(aw), d(an)}, {1, 1, -1, -1, 0}, {1, 0, 1, 0, 1}};
+  c.norte = {{d(asw), d(as), d(aw), d(ae), d(ase)}, {-1, 0, -1, 1, 1}, {-1, -1, 0, 0, -1}};
+  c.oeste = {{d(as), d(an), d(ae), d(ase), d(ane)}, {0, 0, 1, 1, 1}, {-1, 1, 0, -1, 1}};
+  c.leste = {{d(asw), d(as), d(an), d(anw), d(aw)}, {-1, 0, 0, -1, -1}, {-1, -1, 1, 1, 0}};
 
   const AmbienteFP ambiente = suspender_armadilhas();
-  const std::int64_t feitas = Solucao(a, e, motor, varreduras).executar();
+  const std::int64_t feitas = Solucao(c, e, motor, varreduras).executar();
   restaurar_armadilhas(ambiente);
-  for (Indice j = 1; j <= n2f; ++j)
-    for (Indice i = 1; i <= n1f; ++i) T[i + (j - 1) * n1f] = e.T[(j - 1) * e.L + (i - 1)];
+  const Geometria& g = e.g;
+  for (Indice j = 1; j <= g.n2f; ++j)
+    for (Indice i = 1; i <= g.n1f; ++i) T[i + (j - 1) * g.n1f] = e.T[g.celula(i, j)];
   // A flag was raised: the plain order, traps armed, redoes the sweeps from
   // the start of that block and stops at the first trapped operation.
   if (feitas < varreduras) varrer_simples(a, varreduras - feitas);
