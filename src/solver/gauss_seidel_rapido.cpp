@@ -34,22 +34,72 @@ constexpr int max_em_voo = 8;
 constexpr Indice campos_registro = 10;
 constexpr Indice doubles_registro = 4 * campos_registro;
 
-// Four doubles, the four lanes of one update of a quad. Sums, products and
-// quotients of vectors are those of each lane, correctly rounded as the
-// plain sweep's: a 256-bit register where the processor has AVX2, pairs of
-// 128-bit operations in the base x86-64 set, scalars elsewhere.
+// Four doubles, the four lanes of one update of a quad, and its lane
+// selection (all bits set in a lane that is updated). Sums, products and
+// quotients are those of each lane, correctly rounded as the plain sweep's,
+// in either of two forms: one 256-bit vector (AVX2), or two 128-bit halves
+// (the base x86-64 set, SSE2; scalars on other processors).
 typedef double Vetor __attribute__((vector_size(32), __may_alias__));
-// Lane selection: all bits set where the lane is updated.
 typedef std::int64_t Mascara __attribute__((vector_size(32), __may_alias__));
+typedef double Meio __attribute__((vector_size(16), __may_alias__));
+typedef std::int64_t MeiaMascara __attribute__((vector_size(16), __may_alias__));
+struct Par {
+  Meio baixo, alto;  // lanes 0 and 1, lanes 2 and 3
+};
+struct ParMascara {
+  MeiaMascara baixo, alto;
+};
+
+[[gnu::always_inline]] inline Par operator+(const Par& a, const Par& b) { return {a.baixo + b.baixo, a.alto + b.alto}; }
+[[gnu::always_inline]] inline Par operator*(const Par& a, const Par& b) { return {a.baixo * b.baixo, a.alto * b.alto}; }
+[[gnu::always_inline]] inline Par operator/(const Par& a, const Par& b) { return {a.baixo / b.baixo, a.alto / b.alto}; }
+[[gnu::always_inline]] inline ParMascara operator&(const ParMascara& a, const ParMascara& b) {
+  return {a.baixo & b.baixo, a.alto & b.alto};
+}
+
+template <typename V>
+struct MascaraDe {
+  using tipo = Mascara;
+};
+template <>
+struct MascaraDe<Par> {
+  using tipo = ParMascara;
+};
 
 template <typename V>
 [[gnu::always_inline]] inline V carregar(const double* p) {
   return *reinterpret_cast<const V*>(p);
 }
+template <>
+[[gnu::always_inline]] inline Par carregar<Par>(const double* p) {
+  return {carregar<Meio>(p), carregar<Meio>(p + 2)};
+}
 
 template <typename V>
 [[gnu::always_inline]] inline void guardar(double* p, const V& v) {
   *reinterpret_cast<V*>(p) = v;
+}
+[[gnu::always_inline]] inline void guardar(double* p, const Par& v) {
+  guardar(p, v.baixo);
+  guardar(p + 2, v.alto);
+}
+
+template <typename M>
+[[gnu::always_inline]] inline M carregar_mascara(const std::int64_t* p) {
+  return *reinterpret_cast<const M*>(p);
+}
+template <>
+[[gnu::always_inline]] inline ParMascara carregar_mascara<ParMascara>(const std::int64_t* p) {
+  return {*reinterpret_cast<const MeiaMascara*>(p), *reinterpret_cast<const MeiaMascara*>(p + 2)};
+}
+
+// a where the mask is set, b elsewhere.
+template <typename V, typename M>
+[[gnu::always_inline]] inline V misturar(const M& m, const V& a, const V& b) {
+  return m ? a : b;
+}
+[[gnu::always_inline]] inline Par misturar(const ParMascara& m, const Par& a, const Par& b) {
+  return {misturar(m.baixo, a.baixo, b.baixo), misturar(m.alto, a.alto, b.alto)};
 }
 
 // (b3, a0, a1, a2): each lane takes the lane below it, lane 0 the top lane of b.
@@ -57,11 +107,17 @@ template <typename V>
 [[gnu::always_inline]] inline V acima(const V& a, const V& b) {
   return __builtin_shufflevector(a, b, 7, 0, 1, 2);
 }
+[[gnu::always_inline]] inline Par acima(const Par& a, const Par& b) {
+  return {__builtin_shufflevector(b.alto, a.baixo, 1, 2), __builtin_shufflevector(a.baixo, a.alto, 1, 2)};
+}
 
 // (a1, a2, a3, c0): each lane takes the lane above it, lane 3 the bottom lane of c.
 template <typename V>
 [[gnu::always_inline]] inline V abaixo(const V& a, const V& c) {
   return __builtin_shufflevector(a, c, 1, 2, 3, 4);
+}
+[[gnu::always_inline]] inline Par abaixo(const Par& a, const Par& c) {
+  return {__builtin_shufflevector(a.baixo, a.alto, 1, 2), __builtin_shufflevector(a.alto, c.baixo, 1, 2)};
 }
 
 // The plain sweeps, as many as asked, in calls of at most INT_MAX sweeps.
@@ -141,24 +197,30 @@ struct Geometria {
   }
 };
 
+// Doubles of the record of a ring volume: the five coefficients in the
+// order its pass sums them, bp, ap and one of padding (a 64-byte line).
+constexpr Indice doubles_anel = 8;
+
 // The workspace of a solution, allocated once: T by quads, the copy of T
 // taken at the start of each block of sweeps, the packed records of the
-// real volumes and the lane masks.
+// real volumes, the lane masks and the records of the ring volumes.
 struct Espaco {
   Geometria g;
   std::unique_ptr<double[]> memoria;
   double* T = nullptr;
   double* copia = nullptr;
   double* reg = nullptr;
-  Mascara* mascaras = nullptr;  // by position (NX of them), then by quad (nQ)
+  std::int64_t* mascaras = nullptr;  // four lanes by position (NX of them), then by quad (nQ)
+  double* anel = nullptr;       // south row, north row (N1f-2 each), west, east column (N2f-2 each)
 
   bool obter(Indice n1f, Indice n2f) {
     g = Geometria(n1f, n2f);
     const Indice n_mascaras = (g.NX + g.nQ) * 4;
+    const Indice n_anel = 2 * (n1f - 2 + n2f - 2) * doubles_anel;
     // Each part starts on a 64-byte line: 8 doubles of slack for each, and
     // one large page more so that the whole can start on one.
     const Indice folga = static_cast<Indice>(tamanho_pagina_grande / sizeof(double));
-    const Indice total = 2 * g.doubles_T() + g.doubles_registros() + n_mascaras + 4 * 8 + folga;
+    const Indice total = 2 * g.doubles_T() + g.doubles_registros() + n_mascaras + n_anel + 5 * 8 + folga;
     const std::uint64_t bytes = static_cast<std::uint64_t>(total) * sizeof(double);
     // Half of what the machine can still give: the workspace must not push
     // the run into swapping.
@@ -178,17 +240,19 @@ struct Espaco {
     T = p;
     copia = alinhado(T + g.doubles_T(), 64);
     reg = alinhado(copia + g.doubles_T(), 64);
-    mascaras = reinterpret_cast<Mascara*>(alinhado(reg + g.doubles_registros(), 64));
+    mascaras = reinterpret_cast<std::int64_t*>(alinhado(reg + g.doubles_registros(), 64));
+    anel = alinhado(reinterpret_cast<double*>(mascaras) + n_mascaras, 64);
     return true;
   }
 };
 
-// One of the four passes over the ring: the five neighbours of its volumes
-// in the order the pass sums them, each by its coefficient array (from
-// volume 1 at index 0) and its place relative to the volume.
-struct Passagem {
-  std::array<const double*, 5> a;
-  std::array<Indice, 5> di, dj;
+// A pass over the ring as the engine runs it: the records of its volumes,
+// in the order of the pass, and the offsets in T of the five neighbours of
+// a volume, in the order the pass sums them, for a volume in each lane (the
+// same for every volume of that lane).
+struct Anel {
+  const double* reg;
+  std::array<std::array<Indice, 5>, 4> desloc;
 };
 
 // What every thread of a solution reads: the layout, the workspace, the
@@ -197,20 +261,18 @@ struct Contexto {
   Geometria g;
   double* T;
   const double* reg;
-  const Mascara* mascara_x;  // lanes of position x with a real column, at x-2
-  const Mascara* mascara_q;  // lanes of quad b with a real row, at b
-  const double* bp;
-  const double* ap;
-  Passagem sul, norte, oeste, leste;
+  const std::int64_t* mascara_x;  // lanes of position x with a real column, from 4(x-2)
+  const std::int64_t* mascara_q;  // lanes of quad b with a real row, from 4b
+  Anel sul, norte, oeste, leste;
 };
 
-// New T of ring volume (i, j) by pass p.
-void atualizar_anel(const Contexto& c, const Passagem& p, Indice i, Indice j) {
-  const Indice P = (i - 1) + (j - 1) * c.g.n1f;
-  const auto t = [&](int k) { return c.T[c.g.celula(i + p.di[k], j + p.dj[k])]; };
-  c.T[c.g.celula(i, j)] =
-      (p.a[0][P] * t(0) + p.a[1][P] * t(1) + p.a[2][P] * t(2) + p.a[3][P] * t(3) + p.a[4][P] * t(4) + c.bp[P]) /
-      c.ap[P];
+// New T of ring volume (i, j), the k-th of pass a: the plain formula on its
+// record.
+void atualizar_anel(const Contexto& c, const Anel& a, Indice k, Indice i, Indice j) {
+  const double* r = a.reg + k * doubles_anel;
+  const std::array<Indice, 5>& d = a.desloc[static_cast<std::size_t>((j + 2) % 4)];
+  double* t = c.T + c.g.celula(i, j);
+  *t = (r[0] * t[d[0]] + r[1] * t[d[1]] + r[2] * t[d[2]] + r[3] * t[d[3]] + r[4] * t[d[4]] + r[5]) / r[6];
 }
 
 // The value of f of each kind of update of sweep s (counted from the start
@@ -238,18 +300,18 @@ void anel_do_quad(const Contexto& c, Indice b, std::int64_t s, Faixa faixa) {
   if (b == 0) {
     const Indice i0 = std::max<std::int64_t>(2, faixa.de - 1 - 4 * s);
     const Indice i1 = std::min<std::int64_t>(g.n1f - 1, faixa.ate - 2 - 4 * s);
-    for (Indice i = i0; i <= i1; ++i) atualizar_anel(c, c.sul, i, 1);
+    for (Indice i = i0; i <= i1; ++i) atualizar_anel(c, c.sul, i - 2, i, 1);
   }
   const Indice j0 = b == 0 ? 2 : primeira + 1;
   const Indice j1 = std::min(primeira + 4, g.J);
   if (g.J >= j0 && g.J <= j1) {
     const Indice i0 = std::max<std::int64_t>(2, faixa.de + 3 - 2 * g.J - 4 * s);
     const Indice i1 = std::min<std::int64_t>(g.n1f - 1, faixa.ate + 2 - 2 * g.J - 4 * s);
-    for (Indice i = i0; i <= i1; ++i) atualizar_anel(c, c.norte, i, g.n2f);
+    for (Indice i = i0; i <= i1; ++i) atualizar_anel(c, c.norte, i - 2, i, g.n2f);
   }
   for (Indice j = j0; j <= j1; ++j) {
-    if (faixa.tem(2 * j + 4 * s)) atualizar_anel(c, c.oeste, 1, j);
-    if (faixa.tem(g.n1f - 3 + 2 * j + 4 * s)) atualizar_anel(c, c.leste, g.n1f, j);
+    if (faixa.tem(2 * j + 4 * s)) atualizar_anel(c, c.oeste, j - 2, 1, j);
+    if (faixa.tem(g.n1f - 3 + 2 * j + 4 * s)) atualizar_anel(c, c.leste, j - 2, g.n1f, j);
   }
 }
 
@@ -257,12 +319,13 @@ void anel_do_quad(const Contexto& c, Indice b, std::int64_t s, Faixa faixa) {
 // chain of vector updates. Besides the position, it carries the values the
 // next update reads: W (the last result), SW and S, NW and N (the south and
 // north rows shifted into the lanes that read them).
+template <typename V>
 struct Cadeia {
-  double* t;           // vector (b, x) of T
-  const double* r;     // record of (b, x)
-  const Mascara* mx;   // mask of position x
-  Mascara mq;          // mask of quad b
-  Vetor w, sw, s, nw, n;
+  double* t;                    // vector (b, x) of T
+  const double* r;              // record of (b, x)
+  const std::int64_t* mx;       // mask of position x
+  typename MascaraDe<V>::tipo mq;  // mask of quad b
+  V w, sw, s, nw, n;
 };
 
 // Lane m of vector (b, x) is volume (x-2m, 2+4b+m). Its neighbours:
@@ -273,71 +336,112 @@ struct Cadeia {
 //             lane 0 of (b+1, x-7), (b+1, x-6), (b+1, x-5).
 // Positions before x are already new in this sweep, those after it still
 // old, as the quads below are all new and those above all old.
-[[gnu::always_inline]] inline void iniciar(Cadeia& a, const Contexto& c, Indice b, Indice x) {
+template <typename V>
+[[gnu::always_inline]] inline void iniciar(Cadeia<V>& a, const Contexto& c, Indice b, Indice x) {
   const Indice L = c.g.LQ * 4;
   a.t = c.T + c.g.vetor(b, x);
   a.r = c.reg + (b * c.g.NX + x - 2) * doubles_registro;
-  a.mx = c.mascara_x + (x - 2);
-  a.mq = c.mascara_q[b];
+  a.mx = c.mascara_x + 4 * (x - 2);
+  a.mq = carregar_mascara<typename MascaraDe<V>::tipo>(c.mascara_q + 4 * b);
   const double* t = a.t;
-  a.w = carregar<Vetor>(t - 4);
-  a.sw = acima(carregar<Vetor>(t - 12), carregar<Vetor>(t - L + 20));
-  a.s = acima(carregar<Vetor>(t - 8), carregar<Vetor>(t - L + 24));
-  a.nw = abaixo(carregar<Vetor>(t + 4), carregar<Vetor>(t + L - 28));
-  a.n = abaixo(carregar<Vetor>(t + 8), carregar<Vetor>(t + L - 24));
+  a.w = carregar<V>(t - 4);
+  a.sw = acima(carregar<V>(t - 12), carregar<V>(t - L + 20));
+  a.s = acima(carregar<V>(t - 8), carregar<V>(t - L + 24));
+  a.nw = abaixo(carregar<V>(t + 4), carregar<V>(t + L - 28));
+  a.n = abaixo(carregar<V>(t + 8), carregar<V>(t + L - 24));
 }
 
 // `passos` positions of K chains, advanced together so that their updates
 // overlap. Each lane computes the plain update of its volume on the record,
 // summing in the plain order; where a lane holds no real volume (M) it keeps
-// its value.
-template <int K, bool M>
-[[gnu::always_inline]] inline void avancar(Cadeia* cadeias, Indice passos, Indice L) {
+// its value. The chains are copied into local variables: the stores into T
+// may alias anything in memory, the locals stay in registers.
+template <typename V, int K, bool M>
+[[gnu::always_inline]] inline void avancar(Cadeia<V>* cadeias, Indice passos, Indice L) {
+  using Msk = typename MascaraDe<V>::tipo;
+  double* t[K];
+  const double* r[K];
+  const std::int64_t* mx[K];
+  Msk mq[K];
+  V w[K], sw[K], s[K], nw[K], n[K];
+#pragma GCC unroll 8
+  for (int q = 0; q < K; ++q) {
+    const Cadeia<V>& a = cadeias[q];
+    t[q] = a.t, r[q] = a.r, mx[q] = a.mx, mq[q] = a.mq;
+    w[q] = a.w, sw[q] = a.sw, s[q] = a.s, nw[q] = a.nw, n[q] = a.n;
+  }
   for (Indice k = 0; k < passos; ++k) {
 #pragma GCC unroll 8
     for (int q = 0; q < K; ++q) {
-      Cadeia& a = cadeias[q];
-      double* t = a.t;
-      const double* r = a.r;
-      const Vetor se = acima(a.w, carregar<Vetor>(t - L + 28));
-      const Vetor ne = abaixo(carregar<Vetor>(t + 12), carregar<Vetor>(t + L - 20));
-      const Vetor e = carregar<Vetor>(t + 4);
-      Vetor novo = (carregar<Vetor>(r) * a.sw + carregar<Vetor>(r + 4) * a.s + carregar<Vetor>(r + 8) * a.n +
-                    carregar<Vetor>(r + 12) * a.nw + carregar<Vetor>(r + 16) * a.w + carregar<Vetor>(r + 20) * e +
-                    carregar<Vetor>(r + 24) * se + carregar<Vetor>(r + 28) * ne + carregar<Vetor>(r + 32)) /
-                   carregar<Vetor>(r + 36);
-      if constexpr (M) novo = (*a.mx & a.mq) ? novo : carregar<Vetor>(t);
-      guardar(t, novo);
-      a.sw = a.s;
-      a.s = se;
-      a.nw = a.n;
-      a.n = ne;
-      a.w = novo;
-      a.t = t + 4;
-      a.r = r + doubles_registro;
-      ++a.mx;
+      const double* p = r[q];
+      const V se = acima(w[q], carregar<V>(t[q] - L + 28));
+      const V ne = abaixo(carregar<V>(t[q] + 12), carregar<V>(t[q] + L - 20));
+      const V e = carregar<V>(t[q] + 4);
+      V novo = (carregar<V>(p) * sw[q] + carregar<V>(p + 4) * s[q] + carregar<V>(p + 8) * n[q] +
+                carregar<V>(p + 12) * nw[q] + carregar<V>(p + 16) * w[q] + carregar<V>(p + 20) * e +
+                carregar<V>(p + 24) * se + carregar<V>(p + 28) * ne + carregar<V>(p + 32)) /
+               carregar<V>(p + 36);
+      if constexpr (M) novo = misturar(carregar_mascara<Msk>(mx[q]) & mq[q], novo, carregar<V>(t[q]));
+      guardar(t[q], novo);
+      sw[q] = s[q];
+      s[q] = se;
+      nw[q] = n[q];
+      n[q] = ne;
+      w[q] = novo;
+      t[q] += 4;
+      r[q] = p + doubles_registro;
+      mx[q] += 4;
     }
+  }
+#pragma GCC unroll 8
+  for (int q = 0; q < K; ++q) {
+    Cadeia<V>& a = cadeias[q];
+    a.t = t[q], a.r = r[q], a.mx = mx[q];
+    a.w = w[q], a.sw = sw[q], a.s = s[q], a.nw = nw[q], a.n = n[q];
   }
 }
 
-template <bool M, int... K>
-[[gnu::always_inline]] inline void avancar_por_numero(int n, Cadeia* cadeias, Indice passos, Indice L,
+template <bool M, typename V, int... K>
+[[gnu::always_inline]] inline void avancar_por_numero(int n, Cadeia<V>* cadeias, Indice passos, Indice L,
                                                       std::integer_sequence<int, K...>) {
-  if (passos > 0) ((n == K + 1 ? avancar<K + 1, M>(cadeias, passos, L) : void()), ...);
+  if (passos > 0) ((n == K + 1 ? avancar<V, K + 1, M>(cadeias, passos, L) : void()), ...);
+}
+
+// n chains, the first at position x[0] and so on, advanced together
+// `passos` positions: with masks where some lane of some chain is outside
+// the grid (a position before 8 or after N1f-1, a quad past the last real
+// row), without in the middle.
+template <typename V>
+[[gnu::always_inline]] inline void avancar_juntas(Cadeia<V>* cadeias, const Indice* x, int n, Indice passos,
+                                                  bool parcial, const Geometria& g) {
+  Indice sem_de = passos, sem_ate = passos;
+  if (!parcial) {
+    sem_de = 0;
+    for (int q = 0; q < n; ++q) {
+      sem_de = std::max(sem_de, 8 - x[q]);
+      sem_ate = std::min(sem_ate, g.n1f - x[q]);
+    }
+    sem_de = std::min(sem_de, passos);
+    sem_ate = std::max(sem_ate, sem_de);
+  }
+  const Indice L = g.LQ * 4;
+  const auto K = std::make_integer_sequence<int, max_em_voo>{};
+  avancar_por_numero<true>(n, cadeias, sem_de, L, K);
+  avancar_por_numero<false>(n, cadeias, sem_ate - sem_de, L, K);
+  avancar_por_numero<true>(n, cadeias, passos - sem_ate, L, K);
 }
 
 // The updates of one tile in a group of k sweeps, the first being sweep s0
 // of the block: the group's pipeline, each sweep two quads behind the one
 // before it (at step t sweep s0+m does quad t-2m), restricted to the tile.
 // At each step the ring volumes come first, then the quads of the step as
-// chains advanced together, in three parts: the positions where some lane of
-// some quad is outside the grid, with masks, the middle without, the end
-// with masks; then what is left of the longer chains. The quads of one step
-// neither read nor write what another writes.
+// chains advanced together, the shorter ones (cut by the west or east edge
+// of the grid) leaving first. The quads of one step neither read nor write
+// what another writes.
+template <typename V>
 [[gnu::always_inline]] inline void varrer_ladrilho_generico(const Contexto& c, std::int64_t s0, int k,
                                                              Faixa faixa) {
   const Geometria& g = c.g;
-  const Indice L = g.LQ * 4;
   Indice b_de[max_em_voo], b_ate[max_em_voo];
   Indice t_de = PTRDIFF_MAX, t_ate = PTRDIFF_MIN;
   for (int m = 0; m < k; ++m) {
@@ -350,8 +454,8 @@ template <bool M, int... K>
     }
   }
   for (Indice t = t_de; t <= t_ate; ++t) {
-    Cadeia cadeias[max_em_voo];
-    Indice x0[max_em_voo], comprimento[max_em_voo];
+    Cadeia<V> cadeias[max_em_voo];
+    Indice x[max_em_voo], fim[max_em_voo];
     int n = 0;
     bool parcial = false;
     for (int m = 0; m < k; ++m) {
@@ -362,30 +466,23 @@ template <bool M, int... K>
       const Indice xa = std::max<std::int64_t>(2, faixa.de - 8 * b - 4 * s - 4);
       const Indice xb = std::min<std::int64_t>(g.n1f + 6, faixa.ate - 8 * b - 4 * s - 4);
       if (xa >= xb) continue;
-      iniciar(cadeias[n], c, b, xa);
-      x0[n] = xa;
-      comprimento[n] = xb - xa;
-      parcial = parcial || 5 + 4 * b > g.J;
-      ++n;
-    }
-    if (n == 0) continue;
-    const Indice comum = *std::min_element(comprimento, comprimento + n);
-    // Every lane real from position 8 to N1f-1 of a whole quad.
-    Indice sem_de = comum, sem_ate = comum;
-    if (!parcial) {
-      sem_de = 0;
-      for (int q = 0; q < n; ++q) {
-        sem_de = std::max(sem_de, 8 - x0[q]);
-        sem_ate = std::min(sem_ate, g.n1f - x0[q]);
+      // In order of the positions left, shortest first.
+      int q = n++;
+      for (; q > 0 && fim[q - 1] - x[q - 1] > xb - xa; --q) {
+        x[q] = x[q - 1];
+        fim[q] = fim[q - 1];
+        cadeias[q] = cadeias[q - 1];
       }
-      sem_de = std::min(sem_de, comum);
-      sem_ate = std::max(sem_ate, sem_de);
+      iniciar(cadeias[q], c, b, xa);
+      x[q] = xa;
+      fim[q] = xb;
+      parcial = parcial || 5 + 4 * b > g.J;
     }
-    const auto K = std::make_integer_sequence<int, max_em_voo>{};
-    avancar_por_numero<true>(n, cadeias, sem_de, L, K);
-    avancar_por_numero<false>(n, cadeias, sem_ate - sem_de, L, K);
-    avancar_por_numero<true>(n, cadeias, comum - sem_ate, L, K);
-    for (int q = 0; q < n; ++q) avancar<1, true>(&cadeias[q], comprimento[q] - comum, L);
+    for (int q = 0; q < n; ++q) {
+      const Indice passos = fim[q] - x[q];
+      avancar_juntas(cadeias + q, x + q, n - q, passos, parcial, g);
+      for (int r = q; r < n; ++r) x[r] += passos;
+    }
   }
 }
 
@@ -395,12 +492,12 @@ using Ladrilho = void (*)(const Contexto&, std::int64_t, int, Faixa);
 // the processor may have them, for the AVX2 instructions (256-bit vectors).
 // Neither one uses fused multiply-adds (the build has -ffp-contract=off).
 void varrer_ladrilho_base(const Contexto& c, std::int64_t s0, int k, Faixa faixa) {
-  varrer_ladrilho_generico(c, s0, k, faixa);
+  varrer_ladrilho_generico<Par>(c, s0, k, faixa);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
 [[gnu::target("avx2")]] void varrer_ladrilho_avx2(const Contexto& c, std::int64_t s0, int k, Faixa faixa) {
-  varrer_ladrilho_generico(c, s0, k, faixa);
+  varrer_ladrilho_generico<Vetor>(c, s0, k, faixa);
 }
 #endif
 
@@ -639,14 +736,33 @@ void preencher(const Argumentos& a, Espaco& e) {
       }
     }
   }
-  for (Indice x = 2; x <= g.n1f + 5; ++x) {
-    Mascara& mx = e.mascaras[x - 2];
-    for (int m = 0; m < 4; ++m) mx[m] = x - 2 * m >= 2 && x - 2 * m <= g.n1f - 1 ? -1 : 0;
+  for (Indice x = 2; x <= g.n1f + 5; ++x)
+    for (int m = 0; m < 4; ++m) e.mascaras[4 * (x - 2) + m] = x - 2 * m >= 2 && x - 2 * m <= g.n1f - 1 ? -1 : 0;
+  for (Indice b = 0; b < g.nQ; ++b)
+    for (int m = 0; m < 4; ++m) e.mascaras[4 * (g.NX + b) + m] = 2 + 4 * b + m <= g.J ? -1 : 0;
+}
+
+// The pass over n ring volumes from (i, j) in steps of (si, sj), whose
+// formula sums the coefficients `coef` of the neighbours at (di, dj): its
+// records written at `reg`, its offsets by lane.
+Anel anel(const Argumentos& a, const Espaco& e, double* reg, const std::array<const Campo*, 5>& coef,
+          const std::array<Indice, 5>& di, const std::array<Indice, 5>& dj, Indice n, Indice i, Indice j, Indice si,
+          Indice sj) {
+  Anel r{reg, {}};
+  for (Indice k = 0; k < n; ++k, i += si, j += sj) {
+    const Indice P = i + (j - 1) * a.N1f;
+    double* q = reg + k * doubles_anel;
+    for (std::size_t v = 0; v < 5; ++v) q[v] = (*coef[v])[P];
+    q[5] = a.bp[P];
+    q[6] = a.ap[P];
+    q[7] = 0.0;
   }
-  for (Indice b = 0; b < g.nQ; ++b) {
-    Mascara& mq = e.mascaras[g.NX + b];
-    for (int m = 0; m < 4; ++m) mq[m] = 2 + 4 * b + m <= g.J ? -1 : 0;
-  }
+  // Row 6+m is in lane m (of quad 1); the offsets depend only on the lane.
+  for (Indice m = 0; m < 4; ++m)
+    for (std::size_t v = 0; v < 5; ++v)
+      r.desloc[static_cast<std::size_t>(m)][v] =
+          e.g.celula(5 + di[v], 6 + m + dj[v]) - e.g.celula(5, 6 + m);
+  return r;
 }
 
 }  // namespace
@@ -689,12 +805,17 @@ void gauss_seidel_rapido(Campo& T, const Campo& ap, const Campo& ae, const Campo
     return;
   }
   preencher(a, e);
-  const auto d = [](const Campo& c) { return c.dados(); };
-  Contexto c{e.g, e.T, e.reg, e.mascaras, e.mascaras + e.g.NX, d(bp), d(ap), {}, {}, {}, {}};
-  c.sul = {{d(ane), d(ae), d(anw), d(aw), d(an)}, {1, 1, -1, -1, 0}, {1, 0, 1, 0, 1}};
-  c.norte = {{d(asw), d(as), d(aw), d(ae), d(ase)}, {-1, 0, -1, 1, 1}, {-1, -1, 0, 0, -1}};
-  c.oeste = {{d(as), d(an), d(ae), d(ase), d(ane)}, {0, 0, 1, 1, 1}, {-1, 1, 0, -1, 1}};
-  c.leste = {{d(asw), d(as), d(an), d(anw), d(aw)}, {-1, 0, 0, -1, -1}, {-1, -1, 1, 1, 0}};
+  Contexto c{e.g, e.T, e.reg, e.mascaras, e.mascaras + 4 * e.g.NX, {}, {}, {}, {}};
+  const Indice n1 = N1f - 2, n2 = N2f - 2;
+  // The four passes of gauss_seidel: the five neighbours of their volumes in
+  // the order each sums them, by coefficient and place (di, dj).
+  c.sul = anel(a, e, e.anel, {&ane, &ae, &anw, &aw, &an}, {1, 1, -1, -1, 0}, {1, 0, 1, 0, 1}, n1, 2, 1, 1, 0);
+  c.norte = anel(a, e, e.anel + n1 * doubles_anel, {&asw, &as, &aw, &ae, &ase}, {-1, 0, -1, 1, 1},
+                 {-1, -1, 0, 0, -1}, n1, 2, N2f, 1, 0);
+  c.oeste = anel(a, e, e.anel + 2 * n1 * doubles_anel, {&as, &an, &ae, &ase, &ane}, {0, 0, 1, 1, 1},
+                 {-1, 1, 0, -1, 1}, n2, 1, 2, 0, 1);
+  c.leste = anel(a, e, e.anel + (2 * n1 + n2) * doubles_anel, {&asw, &as, &an, &anw, &aw}, {-1, 0, 0, -1, -1},
+                 {-1, -1, 1, 1, 0}, n2, N1f, 2, 0, 1);
 
   const AmbienteFP ambiente = suspender_armadilhas();
   const std::int64_t feitas = Solucao(c, e, motor, varreduras).executar();
