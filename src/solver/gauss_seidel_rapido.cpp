@@ -177,6 +177,11 @@ struct Geometria {
   Indice nQ = 0;  // quads of real rows
   Indice LQ = 0;  // vectors from one quad row of T to the next
   Indice NX = 0;  // positions of a quad with a real lane: 2 .. N1f+5
+  // The quad whose ring volumes include row J's west and east cells, and
+  // whether the north row can be brought in during the step before it (when
+  // row J is not the first of its quad; see varrer_ladrilho_generico).
+  Indice quad_norte = 0;
+  bool norte_adiantado = false;
 
   explicit Geometria(Indice N1f = 3, Indice N2f = 3) : n1f(N1f), n2f(N2f), J(N2f - 1), nQ((N2f - 2 + 3) / 4) {
     // An odd number of 64-byte lines per quad row: the quads in flight, a
@@ -184,6 +189,8 @@ struct Geometria {
     LQ = n1f + 18;
     LQ += (2 - LQ % 4 + 4) % 4;
     NX = n1f + 4;
+    norte_adiantado = (J - 2) % 4 != 0;
+    quad_norte = norte_adiantado || J == 2 ? (J - 2) / 4 : (J - 2) / 4 - 1;
   }
   // Doubles of T: the quads -1 .. nQ.
   Indice doubles_T() const { return (nQ + 2) * LQ * 4; }
@@ -268,7 +275,7 @@ struct Contexto {
 
 // New T of ring volume (i, j), the k-th of pass a: the plain formula on its
 // record.
-void atualizar_anel(const Contexto& c, const Anel& a, Indice k, Indice i, Indice j) {
+[[gnu::always_inline]] inline void atualizar_anel(const Contexto& c, const Anel& a, Indice k, Indice i, Indice j) {
   const double* r = a.reg + k * doubles_anel;
   const std::array<Indice, 5>& d = a.desloc[static_cast<std::size_t>((j + 2) % 4)];
   double* t = c.T + c.g.celula(i, j);
@@ -290,30 +297,63 @@ struct Faixa {
   bool tem(std::int64_t f) const { return f >= de && f < ate; }
 };
 
-// The ring volumes quad b of sweep s reads as new and that no quad before it
-// has brought in, those of the tile: the south row and the west and east
-// cells of row 2 before quad 0; the north row before the west and east cells
-// of row J; the west and east cells of rows 3+4b .. 6+4b.
-void anel_do_quad(const Contexto& c, Indice b, std::int64_t s, Faixa faixa) {
+// The ring volumes the quads of a step read as new and that no quad before
+// them has brought in, those of the tile, for quad b[q] of sweep s[q], q <
+// n: the north row (unless brought in the step before) before the west and
+// east cells of row J; the west and east cells of row 2 (quad 0) and of
+// rows 3+4b .. 6+4b. The cells of one quad form two chains of dependent
+// updates (each reads the cell below it as new); those of the step's quads,
+// eight rows apart, are independent, so they go row by row across the quads
+// and their chains overlap.
+void anel_do_passo(const Contexto& c, const Indice* b, const std::int64_t* s, int n, Faixa faixa) {
   const Geometria& g = c.g;
-  const Indice primeira = 2 + 4 * b;
-  if (b == 0) {
-    const Indice i0 = std::max<std::int64_t>(2, faixa.de - 1 - 4 * s);
-    const Indice i1 = std::min<std::int64_t>(g.n1f - 1, faixa.ate - 2 - 4 * s);
-    for (Indice i = i0; i <= i1; ++i) atualizar_anel(c, c.sul, i - 2, i, 1);
+  Indice j0[max_em_voo], j1[max_em_voo], niveis = 0;
+  for (int q = 0; q < n; ++q) {
+    if (b[q] == g.quad_norte && !g.norte_adiantado) {
+      const Indice i0 = std::max<std::int64_t>(2, faixa.de + 3 - 2 * g.J - 4 * s[q]);
+      const Indice i1 = std::min<std::int64_t>(g.n1f - 1, faixa.ate + 2 - 2 * g.J - 4 * s[q]);
+      for (Indice i = i0; i <= i1; ++i) atualizar_anel(c, c.norte, i - 2, i, g.n2f);
+    }
+    j0[q] = b[q] == 0 ? 2 : 3 + 4 * b[q];
+    j1[q] = std::min(6 + 4 * b[q], g.J);
+    niveis = std::max(niveis, j1[q] - j0[q] + 1);
   }
-  const Indice j0 = b == 0 ? 2 : primeira + 1;
-  const Indice j1 = std::min(primeira + 4, g.J);
-  if (g.J >= j0 && g.J <= j1) {
-    const Indice i0 = std::max<std::int64_t>(2, faixa.de + 3 - 2 * g.J - 4 * s);
-    const Indice i1 = std::min<std::int64_t>(g.n1f - 1, faixa.ate + 2 - 2 * g.J - 4 * s);
-    for (Indice i = i0; i <= i1; ++i) atualizar_anel(c, c.norte, i - 2, i, g.n2f);
-  }
-  for (Indice j = j0; j <= j1; ++j) {
-    if (faixa.tem(2 * j + 4 * s)) atualizar_anel(c, c.oeste, j - 2, 1, j);
-    if (faixa.tem(g.n1f - 3 + 2 * j + 4 * s)) atualizar_anel(c, c.leste, j - 2, g.n1f, j);
+  for (Indice v = 0; v < niveis; ++v) {
+    for (int q = 0; q < n; ++q) {
+      const Indice j = j0[q] + v;
+      if (j > j1[q]) continue;
+      if (faixa.tem(2 * j + 4 * s[q])) atualizar_anel(c, c.oeste, j - 2, 1, j);
+      if (faixa.tem(g.n1f - 3 + 2 * j + 4 * s[q])) atualizar_anel(c, c.leste, j - 2, g.n1f, j);
+    }
   }
 }
+
+// A row of the ring, south or north, brought in one volume at a time between
+// the positions of the quads of a step: `restantes` volumes of row j from
+// column i, the k-th record of pass `anel` first. Its volumes form one chain
+// of dependent updates (each reads its west neighbour as new); done between
+// the vector updates they overlap with them.
+struct Linha {
+  const Anel* anel;
+  Indice k, i, j, restantes;
+};
+
+// The rows a step brings in for the quads of the next step.
+struct Linhas {
+  Linha l[2];
+  int n = 0, atual = 0;
+
+  void juntar(const Anel& a, Indice j, Indice i0, Indice i1) {
+    if (i0 <= i1) l[n++] = {&a, i0 - 2, i0, j, i1 - i0 + 1};
+  }
+  // The next volume, if any is left.
+  [[gnu::always_inline]] inline void passo(const Contexto& c) {
+    if (atual == n) return;
+    Linha& a = l[atual];
+    atualizar_anel(c, *a.anel, a.k++, a.i++, a.j);
+    if (--a.restantes == 0) ++atual;
+  }
+};
 
 // One quad of one sweep going east through its positions: an independent
 // chain of vector updates. Besides the position, it carries the values the
@@ -357,7 +397,8 @@ template <typename V>
 // its value. The chains are copied into local variables: the stores into T
 // may alias anything in memory, the locals stay in registers.
 template <typename V, int K, bool M>
-[[gnu::always_inline]] inline void avancar(Cadeia<V>* cadeias, Indice passos, Indice L) {
+[[gnu::always_inline]] inline void avancar(Cadeia<V>* cadeias, Indice passos, Indice L, Linhas& linhas,
+                                           const Contexto& c) {
   using Msk = typename MascaraDe<V>::tipo;
   double* t[K];
   const double* r[K];
@@ -392,6 +433,7 @@ template <typename V, int K, bool M>
       r[q] = p + doubles_registro;
       mx[q] += 4;
     }
+    linhas.passo(c);
   }
 #pragma GCC unroll 8
   for (int q = 0; q < K; ++q) {
@@ -403,8 +445,9 @@ template <typename V, int K, bool M>
 
 template <bool M, typename V, int... K>
 [[gnu::always_inline]] inline void avancar_por_numero(int n, Cadeia<V>* cadeias, Indice passos, Indice L,
+                                                      Linhas& linhas, const Contexto& c,
                                                       std::integer_sequence<int, K...>) {
-  if (passos > 0) ((n == K + 1 ? avancar<V, K + 1, M>(cadeias, passos, L) : void()), ...);
+  if (passos > 0) ((n == K + 1 ? avancar<V, K + 1, M>(cadeias, passos, L, linhas, c) : void()), ...);
 }
 
 // n chains, the first at position x[0] and so on, advanced together
@@ -413,7 +456,8 @@ template <bool M, typename V, int... K>
 // row), without in the middle.
 template <typename V>
 [[gnu::always_inline]] inline void avancar_juntas(Cadeia<V>* cadeias, const Indice* x, int n, Indice passos,
-                                                  bool parcial, const Geometria& g) {
+                                                  bool parcial, Linhas& linhas, const Contexto& c) {
+  const Geometria& g = c.g;
   Indice sem_de = passos, sem_ate = passos;
   if (!parcial) {
     sem_de = 0;
@@ -426,18 +470,23 @@ template <typename V>
   }
   const Indice L = g.LQ * 4;
   const auto K = std::make_integer_sequence<int, max_em_voo>{};
-  avancar_por_numero<true>(n, cadeias, sem_de, L, K);
-  avancar_por_numero<false>(n, cadeias, sem_ate - sem_de, L, K);
-  avancar_por_numero<true>(n, cadeias, passos - sem_ate, L, K);
+  avancar_por_numero<true>(n, cadeias, sem_de, L, linhas, c, K);
+  avancar_por_numero<false>(n, cadeias, sem_ate - sem_de, L, linhas, c, K);
+  avancar_por_numero<true>(n, cadeias, passos - sem_ate, L, linhas, c, K);
 }
 
 // The updates of one tile in a group of k sweeps, the first being sweep s0
 // of the block: the group's pipeline, each sweep two quads behind the one
 // before it (at step t sweep s0+m does quad t-2m), restricted to the tile.
-// At each step the ring volumes come first, then the quads of the step as
-// chains advanced together, the shorter ones (cut by the west or east edge
-// of the grid) leaving first. The quads of one step neither read nor write
-// what another writes.
+// At each step the ring cells come first, then the quads of the step as
+// chains advanced together, the shorter ones (cut by the west or
+// east edge of the grid) leaving first. The quads of one step neither read
+// nor write what another writes.
+// Between their positions the step brings in the south row of the sweep
+// whose quad 0 comes next, and the north row of the sweep whose quad
+// `quad_norte` comes next when row J is not the first of its quad: each
+// needs row 2 or row J of the sweep before it, finished two steps earlier,
+// and nothing a quad of this step reads or writes touches it.
 template <typename V>
 [[gnu::always_inline]] inline void varrer_ladrilho_generico(const Contexto& c, std::int64_t s0, int k,
                                                              Faixa faixa) {
@@ -453,16 +502,24 @@ template <typename V>
       t_ate = std::max(t_ate, b_ate[m] + 2 * m);
     }
   }
-  for (Indice t = t_de; t <= t_ate; ++t) {
+  for (Indice t = t_de - 1; t <= t_ate; ++t) {
+    Indice quads[max_em_voo];
+    std::int64_t varreduras[max_em_voo];
+    int na = 0;
+    for (int m = 0; m < k; ++m) {
+      const Indice b = t - 2 * m;
+      if (b < b_de[m] || b > b_ate[m]) continue;
+      quads[na] = b;
+      varreduras[na++] = s0 + m;
+    }
+    anel_do_passo(c, quads, varreduras, na, faixa);
     Cadeia<V> cadeias[max_em_voo];
     Indice x[max_em_voo], fim[max_em_voo];
     int n = 0;
     bool parcial = false;
-    for (int m = 0; m < k; ++m) {
-      const Indice b = t - 2 * m;
-      if (b < b_de[m] || b > b_ate[m]) continue;
-      const std::int64_t s = s0 + m;
-      anel_do_quad(c, b, s, faixa);
+    for (int a = 0; a < na; ++a) {
+      const Indice b = quads[a];
+      const std::int64_t s = varreduras[a];
       const Indice xa = std::max<std::int64_t>(2, faixa.de - 8 * b - 4 * s - 4);
       const Indice xb = std::min<std::int64_t>(g.n1f + 6, faixa.ate - 8 * b - 4 * s - 4);
       if (xa >= xb) continue;
@@ -478,11 +535,24 @@ template <typename V>
       fim[q] = xb;
       parcial = parcial || 5 + 4 * b > g.J;
     }
+    Linhas linhas;
+    for (int m = 0; m < k; ++m) {
+      const Indice b = t + 1 - 2 * m;
+      if (b < b_de[m] || b > b_ate[m]) continue;
+      const std::int64_t s = s0 + m;
+      if (b == 0)
+        linhas.juntar(c.sul, 1, std::max<std::int64_t>(2, faixa.de - 1 - 4 * s),
+                      std::min<std::int64_t>(g.n1f - 1, faixa.ate - 2 - 4 * s));
+      if (b == g.quad_norte && g.norte_adiantado)
+        linhas.juntar(c.norte, g.n2f, std::max<std::int64_t>(2, faixa.de + 3 - 2 * g.J - 4 * s),
+                      std::min<std::int64_t>(g.n1f - 1, faixa.ate + 2 - 2 * g.J - 4 * s));
+    }
     for (int q = 0; q < n; ++q) {
       const Indice passos = fim[q] - x[q];
-      avancar_juntas(cadeias + q, x + q, n - q, passos, parcial, g);
+      avancar_juntas(cadeias + q, x + q, n - q, passos, parcial, linhas, c);
       for (int r = q; r < n; ++r) x[r] += passos;
     }
+    while (linhas.atual < linhas.n) linhas.passo(c);
   }
 }
 
