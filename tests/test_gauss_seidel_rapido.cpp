@@ -270,6 +270,11 @@ TEST(GaussSeidelRapido, EscolhaDoMotor) {
     EXPECT_EQ(escolher_motor(c.N1 + 2, c.N2 + 2, c.varreduras, c.threads, m), c.rapido) << c.N1 << " x " << c.N2;
     if (c.rapido) {
       EXPECT_EQ(m.threads, c.threads_do_motor) << c.N1 << " x " << c.N2;
+      // Threads share the tiles of a group: one tile would leave them taking
+      // turns.
+      if (m.threads > 1) {
+        EXPECT_GT(m.largura, 0) << c.N1 << " x " << c.N2;
+      }
     }
   }
 }

@@ -28,7 +28,10 @@ namespace {
 using Indice = std::ptrdiff_t;
 
 // Largest group of sweeps in flight.
-constexpr int max_em_voo = 8;
+constexpr int max_em_voo = 16;
+// Most chains advanced together: each carries five vectors, and beyond six
+// the sixteen vector registers spill more than the overlap gains.
+constexpr int max_cadeias = 6;
 // Doubles of one packed record of a quad position: for each of asw, as, an,
 // anw, aw, ae, ase, ane, bp, ap (their order of use) the four lanes.
 constexpr Indice campos_registro = 10;
@@ -38,7 +41,7 @@ constexpr Indice doubles_registro = 4 * campos_registro;
 // selection (all bits set in a lane that is updated). Sums, products and
 // quotients are those of each lane, correctly rounded as the plain sweep's,
 // in either of two forms: one 256-bit vector (AVX2), or two 128-bit halves
-// (the base x86-64 set, SSE2; scalars on other processors).
+// (the base instruction set: SSE2 on x86-64).
 typedef double Vetor __attribute__((vector_size(32), __may_alias__));
 typedef std::int64_t Mascara __attribute__((vector_size(32), __may_alias__));
 typedef double Meio __attribute__((vector_size(16), __may_alias__));
@@ -50,9 +53,15 @@ struct ParMascara {
   MeiaMascara baixo, alto;
 };
 
-[[gnu::always_inline]] inline Par operator+(const Par& a, const Par& b) { return {a.baixo + b.baixo, a.alto + b.alto}; }
-[[gnu::always_inline]] inline Par operator*(const Par& a, const Par& b) { return {a.baixo * b.baixo, a.alto * b.alto}; }
-[[gnu::always_inline]] inline Par operator/(const Par& a, const Par& b) { return {a.baixo / b.baixo, a.alto / b.alto}; }
+[[gnu::always_inline]] inline Par operator+(const Par& a, const Par& b) {
+  return {a.baixo + b.baixo, a.alto + b.alto};
+}
+[[gnu::always_inline]] inline Par operator*(const Par& a, const Par& b) {
+  return {a.baixo * b.baixo, a.alto * b.alto};
+}
+[[gnu::always_inline]] inline Par operator/(const Par& a, const Par& b) {
+  return {a.baixo / b.baixo, a.alto / b.alto};
+}
 [[gnu::always_inline]] inline ParMascara operator&(const ParMascara& a, const ParMascara& b) {
   return {a.baixo & b.baixo, a.alto & b.alto};
 }
@@ -120,13 +129,14 @@ template <typename V>
   return {__builtin_shufflevector(a.baixo, a.alto, 1, 2), __builtin_shufflevector(a.alto, c.baixo, 1, 2)};
 }
 
-// The plain sweeps, as many as asked, in calls of at most INT_MAX sweeps.
+// The arguments of gauss_seidel.
 struct Argumentos {
   Campo& T;
   const Campo &ap, &ae, &aw, &an, &as, &ane, &anw, &ase, &asw, &bp;
   int N1f, N2f, Ntf;
 };
 
+// The plain sweeps, as many as asked, in calls of at most INT_MAX sweeps.
 void varrer_simples(const Argumentos& a, std::int64_t varreduras) {
   while (varreduras > 0) {
     const int n = static_cast<int>(std::min<std::int64_t>(varreduras, INT_MAX));
@@ -297,6 +307,19 @@ struct Faixa {
   bool tem(std::int64_t f) const { return f >= de && f < ate; }
 };
 
+// Columns i0 .. i1 of the south and the north row whose updates of sweep s
+// lie in the tile.
+struct Colunas {
+  Indice i0, i1;
+};
+Colunas colunas_sul(const Geometria& g, std::int64_t s, Faixa faixa) {
+  return {std::max<std::int64_t>(2, faixa.de - 1 - 4 * s), std::min<std::int64_t>(g.n1f - 1, faixa.ate - 2 - 4 * s)};
+}
+Colunas colunas_norte(const Geometria& g, std::int64_t s, Faixa faixa) {
+  return {std::max<std::int64_t>(2, faixa.de + 3 - 2 * g.J - 4 * s),
+          std::min<std::int64_t>(g.n1f - 1, faixa.ate + 2 - 2 * g.J - 4 * s)};
+}
+
 // The ring volumes the quads of a step read as new and that no quad before
 // them has brought in, those of the tile, for quad b[q] of sweep s[q], q <
 // n: the north row (unless brought in the step before) before the west and
@@ -310,9 +333,8 @@ void anel_do_passo(const Contexto& c, const Indice* b, const std::int64_t* s, in
   Indice j0[max_em_voo], j1[max_em_voo], niveis = 0;
   for (int q = 0; q < n; ++q) {
     if (b[q] == g.quad_norte && !g.norte_adiantado) {
-      const Indice i0 = std::max<std::int64_t>(2, faixa.de + 3 - 2 * g.J - 4 * s[q]);
-      const Indice i1 = std::min<std::int64_t>(g.n1f - 1, faixa.ate + 2 - 2 * g.J - 4 * s[q]);
-      for (Indice i = i0; i <= i1; ++i) atualizar_anel(c, c.norte, i - 2, i, g.n2f);
+      const Colunas norte = colunas_norte(g, s[q], faixa);
+      for (Indice i = norte.i0; i <= norte.i1; ++i) atualizar_anel(c, c.norte, i - 2, i, g.n2f);
     }
     j0[q] = b[q] == 0 ? 2 : 3 + 4 * b[q];
     j1[q] = std::min(6 + 4 * b[q], g.J);
@@ -343,8 +365,8 @@ struct Linhas {
   Linha l[2];
   int n = 0, atual = 0;
 
-  void juntar(const Anel& a, Indice j, Indice i0, Indice i1) {
-    if (i0 <= i1) l[n++] = {&a, i0 - 2, i0, j, i1 - i0 + 1};
+  void juntar(const Anel& a, Indice j, Colunas i) {
+    if (i.i0 <= i.i1) l[n++] = {&a, i.i0 - 2, i.i0, j, i.i1 - i.i0 + 1};
   }
   // The next volume, if any is left.
   [[gnu::always_inline]] inline void passo(const Contexto& c) {
@@ -469,7 +491,7 @@ template <typename V>
     sem_ate = std::max(sem_ate, sem_de);
   }
   const Indice L = g.LQ * 4;
-  const auto K = std::make_integer_sequence<int, max_em_voo>{};
+  const auto K = std::make_integer_sequence<int, max_cadeias>{};
   avancar_por_numero<true>(n, cadeias, sem_de, L, linhas, c, K);
   avancar_por_numero<false>(n, cadeias, sem_ate - sem_de, L, linhas, c, K);
   avancar_por_numero<true>(n, cadeias, passos - sem_ate, L, linhas, c, K);
@@ -479,9 +501,9 @@ template <typename V>
 // of the block: the group's pipeline, each sweep two quads behind the one
 // before it (at step t sweep s0+m does quad t-2m), restricted to the tile.
 // At each step the ring cells come first, then the quads of the step as
-// chains advanced together, the shorter ones (cut by the west or
-// east edge of the grid) leaving first. The quads of one step neither read
-// nor write what another writes.
+// chains advanced together, the shorter ones (cut by the west or east edge
+// of the grid) leaving first. The quads of one step neither read nor write
+// what another writes.
 // Between their positions the step brings in the south row of the sweep
 // whose quad 0 comes next, and the north row of the sweep whose quad
 // `quad_norte` comes next when row J is not the first of its quad: each
@@ -540,17 +562,17 @@ template <typename V>
       const Indice b = t + 1 - 2 * m;
       if (b < b_de[m] || b > b_ate[m]) continue;
       const std::int64_t s = s0 + m;
-      if (b == 0)
-        linhas.juntar(c.sul, 1, std::max<std::int64_t>(2, faixa.de - 1 - 4 * s),
-                      std::min<std::int64_t>(g.n1f - 1, faixa.ate - 2 - 4 * s));
-      if (b == g.quad_norte && g.norte_adiantado)
-        linhas.juntar(c.norte, g.n2f, std::max<std::int64_t>(2, faixa.de + 3 - 2 * g.J - 4 * s),
-                      std::min<std::int64_t>(g.n1f - 1, faixa.ate + 2 - 2 * g.J - 4 * s));
+      if (b == 0) linhas.juntar(c.sul, 1, colunas_sul(g, s, faixa));
+      if (b == g.quad_norte && g.norte_adiantado) linhas.juntar(c.norte, g.n2f, colunas_norte(g, s, faixa));
     }
-    for (int q = 0; q < n; ++q) {
-      const Indice passos = fim[q] - x[q];
-      avancar_juntas(cadeias + q, x + q, n - q, passos, parcial, linhas, c);
-      for (int r = q; r < n; ++r) x[r] += passos;
+    // Batches of at most max_cadeias chains, in order of length.
+    for (int lote = 0; lote < n; lote += max_cadeias) {
+      const int ate = std::min(n, lote + max_cadeias);
+      for (int q = lote; q < ate; ++q) {
+        const Indice passos = fim[q] - x[q];
+        avancar_juntas(cadeias + q, x + q, ate - q, passos, parcial, linhas, c);
+        for (int r = q; r < ate; ++r) x[r] += passos;
+      }
     }
     while (linhas.atual < linhas.n) linhas.passo(c);
   }
@@ -791,15 +813,14 @@ void preencher(const Argumentos& a, Espaco& e) {
     for (Indice i = 1; i <= g.n1f; ++i) e.T[g.celula(i, j)] = a.T[i + (j - 1) * g.n1f];
   const std::array<const Campo*, campos_registro> ordem = {&a.asw, &a.as, &a.an, &a.anw, &a.aw,
                                                            &a.ae,  &a.ase, &a.ane, &a.bp, &a.ap};
-  const auto real = [&](Indice x, Indice b, int m) {
-    const Indice i = x - 2 * m, j = 2 + 4 * b + m;
-    return i >= 2 && i <= g.n1f - 1 && j <= g.J;
-  };
+  // Lane m of vector (b, x) holds a real column, a real row.
+  const auto real_coluna = [&](Indice x, int m) { return x - 2 * m >= 2 && x - 2 * m <= g.n1f - 1; };
+  const auto real_linha = [&](Indice b, int m) { return 2 + 4 * b + m <= g.J; };
   for (Indice b = 0; b < g.nQ; ++b) {
     for (Indice x = 2; x <= g.n1f + 5; ++x) {
       double* r = e.reg + (b * g.NX + x - 2) * doubles_registro;
       for (int m = 0; m < 4; ++m) {
-        const bool tem = real(x, b, m);
+        const bool tem = real_coluna(x, m) && real_linha(b, m);
         const Indice P = (x - 2 * m) + (1 + 4 * b + m) * g.n1f;
         for (Indice k = 0; k < campos_registro; ++k)
           r[k * 4 + m] = tem ? (*ordem[static_cast<std::size_t>(k)])[P] : (k == campos_registro - 1 ? 1.0 : 0.0);
@@ -807,9 +828,9 @@ void preencher(const Argumentos& a, Espaco& e) {
     }
   }
   for (Indice x = 2; x <= g.n1f + 5; ++x)
-    for (int m = 0; m < 4; ++m) e.mascaras[4 * (x - 2) + m] = x - 2 * m >= 2 && x - 2 * m <= g.n1f - 1 ? -1 : 0;
+    for (int m = 0; m < 4; ++m) e.mascaras[4 * (x - 2) + m] = real_coluna(x, m) ? -1 : 0;
   for (Indice b = 0; b < g.nQ; ++b)
-    for (int m = 0; m < 4; ++m) e.mascaras[4 * (g.NX + b) + m] = 2 + 4 * b + m <= g.J ? -1 : 0;
+    for (int m = 0; m < 4; ++m) e.mascaras[4 * (g.NX + b) + m] = real_linha(b, m) ? -1 : 0;
 }
 
 // The pass over n ring volumes from (i, j) in steps of (si, sj), whose
@@ -845,9 +866,24 @@ std::int64_t total_de_varreduras(int itmax, int itsolver) {
 bool escolher_motor(int N1f, int N2f, std::int64_t varreduras, int threads, MotorRapido& motor) {
   const std::int64_t n1 = N1f - 2, n2 = N2f - 2;
   motor = MotorRapido{};
-  motor.em_voo = 6;
-  motor.largura = n1 + 2 * n2 > 512 ? 256 : 0;
+  // Measured with bench_solver (README). With AVX2 six sweeps in flight are
+  // the best or near it at every size; in the base set, two 128-bit halves
+  // per vector, three. More threads pay from 32 x 32 volumes on an idle
+  // machine; on a busy one the engine itself falls back to one thread when
+  // that is faster.
+  motor.em_voo = processador_tem_avx2() ? 6 : 3;
   motor.threads = threads >= 2 && n1 * n2 >= 1024 ? threads : 1;
+  // Tiles of 128 values of f keep a group's working set in the core's own
+  // cache on wide grids; several threads need several tiles in each group,
+  // so on smaller grids the tiles are narrower (f of a group spans about
+  // N1 + 2 N2 values).
+  const std::int64_t faixa = n1 + 2 * n2;
+  motor.largura =
+      motor.threads == 1 && faixa <= 256 ? 0 : static_cast<int>(std::clamp<std::int64_t>(faixa / 8, 16, 128));
+  // Below 16 x 16 volumes, or with fewer than 8 rows, the plain sweep is as
+  // fast. Setting up the workspace costs up to about thirty plain sweeps on
+  // the largest grids (the memory is new to the process), so short runs stay
+  // plain.
   return n2 >= 8 && n1 * n2 >= 256 && varreduras >= 64;
 }
 

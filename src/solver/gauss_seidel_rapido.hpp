@@ -47,7 +47,7 @@ namespace calor2d {
 struct MotorRapido {
   int threads = 1;         // threads taking the groups of sweeps in turn (each block
                            // runs on all of them or on one, whichever was faster)
-  int em_voo = 6;          // sweeps of one group, 1 to 8
+  int em_voo = 6;          // sweeps of one group, 1 to 16
   std::int64_t bloco = 0;  // sweeps between two looks at the FP flags; 0 = by grid size
   int largura = 0;         // tile width, in steps of f; 0 = one tile for the whole grid
   bool avx2 = true;        // 256-bit vectors where the processor has AVX2 (false: the
