@@ -139,6 +139,7 @@ const MotorRapido motores[] = {
     {2, 6, 0, 8, true},  {2, 8, 16, 2, false}, {3, 4, 4, 5, true},  {4, 2, 3, 13, false},
     {2, 6, 0, 0, true},  // two threads but one tile: the groups take turns
     {4, 7, 0, 1, false},
+    {1, 12, 0, 0, true}, {2, 16, 0, 16, false},  // more quads in a step than one batch of chains
 };
 
 // The same engine with the AVX2 vectors (where the processor has them) and

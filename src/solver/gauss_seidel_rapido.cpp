@@ -313,7 +313,8 @@ struct Colunas {
   Indice i0, i1;
 };
 Colunas colunas_sul(const Geometria& g, std::int64_t s, Faixa faixa) {
-  return {std::max<std::int64_t>(2, faixa.de - 1 - 4 * s), std::min<std::int64_t>(g.n1f - 1, faixa.ate - 2 - 4 * s)};
+  return {std::max<std::int64_t>(2, faixa.de - 1 - 4 * s),
+          std::min<std::int64_t>(g.n1f - 1, faixa.ate - 2 - 4 * s)};
 }
 Colunas colunas_norte(const Geometria& g, std::int64_t s, Faixa faixa) {
   return {std::max<std::int64_t>(2, faixa.de + 3 - 2 * g.J - 4 * s),
@@ -381,13 +382,21 @@ struct Linhas {
 // chain of vector updates. Besides the position, it carries the values the
 // next update reads: W (the last result), SW and S, NW and N (the south and
 // north rows shifted into the lanes that read them).
+// The quads of a group's first sweep read their records and their north
+// quad from memory (the other sweeps find them in the cache); such a chain
+// also asks the memory, position by position, for what the same sweep's
+// quad reads at the next step, eight positions to the west one quad up
+// (addresses as integers: near the end they point past the workspace, and a
+// prefetch never faults).
 template <typename V>
 struct Cadeia {
-  double* t;                    // vector (b, x) of T
-  const double* r;              // record of (b, x)
-  const std::int64_t* mx;       // mask of position x
+  double* t;                       // vector (b, x) of T
+  const double* r;                 // record of (b, x)
+  const std::int64_t* mx;          // mask of position x
   typename MascaraDe<V>::tipo mq;  // mask of quad b
   V w, sw, s, nw, n;
+  std::uintptr_t adiante_r = 0;    // record of (b+1, x-8), or 0: nothing to ask for
+  std::uintptr_t adiante_t = 0;    // vector (b+2, x-13) of T
 };
 
 // Lane m of vector (b, x) is volume (x-2m, 2+4b+m). Its neighbours:
@@ -411,6 +420,14 @@ template <typename V>
   a.s = acima(carregar<V>(t - 8), carregar<V>(t - L + 24));
   a.nw = abaixo(carregar<V>(t + 4), carregar<V>(t + L - 28));
   a.n = abaixo(carregar<V>(t + 8), carregar<V>(t + L - 24));
+  a.adiante_r = 0;
+}
+
+template <typename V>
+[[gnu::always_inline]] inline void pedir_adiante(Cadeia<V>& a, const Contexto& c) {
+  const std::uintptr_t d = sizeof(double);
+  a.adiante_r = reinterpret_cast<std::uintptr_t>(a.r) + (c.g.NX - 8) * doubles_registro * d;
+  a.adiante_t = reinterpret_cast<std::uintptr_t>(a.t) + (2 * c.g.LQ - 13) * 4 * d;
 }
 
 // `passos` positions of K chains, advanced together so that their updates
@@ -427,16 +444,25 @@ template <typename V, int K, bool M>
   const std::int64_t* mx[K];
   Msk mq[K];
   V w[K], sw[K], s[K], nw[K], n[K];
+  std::uintptr_t ar[K], at[K];
 #pragma GCC unroll 8
   for (int q = 0; q < K; ++q) {
     const Cadeia<V>& a = cadeias[q];
     t[q] = a.t, r[q] = a.r, mx[q] = a.mx, mq[q] = a.mq;
     w[q] = a.w, sw[q] = a.sw, s[q] = a.s, nw[q] = a.nw, n[q] = a.n;
+    ar[q] = a.adiante_r, at[q] = a.adiante_t;
   }
   for (Indice k = 0; k < passos; ++k) {
 #pragma GCC unroll 8
     for (int q = 0; q < K; ++q) {
       const double* p = r[q];
+      if (ar[q] != 0) {
+        for (std::uintptr_t l = 0; l < doubles_registro * sizeof(double); l += 64)
+          __builtin_prefetch(reinterpret_cast<const void*>(ar[q] + l));
+        __builtin_prefetch(reinterpret_cast<const void*>(at[q]));
+        ar[q] += doubles_registro * sizeof(double);
+        at[q] += 4 * sizeof(double);
+      }
       const V se = acima(w[q], carregar<V>(t[q] - L + 28));
       const V ne = abaixo(carregar<V>(t[q] + 12), carregar<V>(t[q] + L - 20));
       const V e = carregar<V>(t[q] + 4);
@@ -462,6 +488,7 @@ template <typename V, int K, bool M>
     Cadeia<V>& a = cadeias[q];
     a.t = t[q], a.r = r[q], a.mx = mx[q];
     a.w = w[q], a.sw = sw[q], a.s = s[q], a.nw = nw[q], a.n = n[q];
+    a.adiante_r = ar[q], a.adiante_t = at[q];
   }
 }
 
@@ -553,6 +580,7 @@ template <typename V>
         cadeias[q] = cadeias[q - 1];
       }
       iniciar(cadeias[q], c, b, xa);
+      if (s == s0 && b + 1 < g.nQ) pedir_adiante(cadeias[q], c);
       x[q] = xa;
       fim[q] = xb;
       parcial = parcial || 5 + 4 * b > g.J;
@@ -837,8 +865,8 @@ void preencher(const Argumentos& a, Espaco& e) {
 // formula sums the coefficients `coef` of the neighbours at (di, dj): its
 // records written at `reg`, its offsets by lane.
 Anel anel(const Argumentos& a, const Espaco& e, double* reg, const std::array<const Campo*, 5>& coef,
-          const std::array<Indice, 5>& di, const std::array<Indice, 5>& dj, Indice n, Indice i, Indice j, Indice si,
-          Indice sj) {
+          const std::array<Indice, 5>& di, const std::array<Indice, 5>& dj, Indice n, Indice i, Indice j,
+          Indice si, Indice sj) {
   Anel r{reg, {}};
   for (Indice k = 0; k < n; ++k, i += si, j += sj) {
     const Indice P = i + (j - 1) * a.N1f;
@@ -866,20 +894,23 @@ std::int64_t total_de_varreduras(int itmax, int itsolver) {
 bool escolher_motor(int N1f, int N2f, std::int64_t varreduras, int threads, MotorRapido& motor) {
   const std::int64_t n1 = N1f - 2, n2 = N2f - 2;
   motor = MotorRapido{};
-  // Measured with bench_solver (README). With AVX2 six sweeps in flight are
-  // the best or near it at every size; in the base set, two 128-bit halves
-  // per vector, three. More threads pay from 32 x 32 volumes on an idle
-  // machine; on a busy one the engine itself falls back to one thread when
-  // that is faster.
-  motor.em_voo = processador_tem_avx2() ? 6 : 3;
+  // Measured with bench_solver (README). Where the records no longer fit in
+  // the shared cache (from about 512 x 256 volumes) each group reads them
+  // from memory once: twelve sweeps in flight then pay, six below. In the
+  // base set, two 128-bit halves per vector, three. More threads pay from
+  // 32 x 32 volumes on an idle machine; on a busy one the engine itself
+  // falls back to one thread when that is faster.
+  const bool grande = n1 * n2 >= 131072;
+  motor.em_voo = !processador_tem_avx2() ? 3 : grande ? 12 : 6;
   motor.threads = threads >= 2 && n1 * n2 >= 1024 ? threads : 1;
-  // Tiles of 128 values of f keep a group's working set in the core's own
+  // Tiles of 64 values of f keep a group's working set in the core's own
   // cache on wide grids; several threads need several tiles in each group,
   // so on smaller grids the tiles are narrower (f of a group spans about
-  // N1 + 2 N2 values).
+  // N1 + 2 N2 values); one thread on a small grid needs no tiles.
   const std::int64_t faixa = n1 + 2 * n2;
-  motor.largura =
-      motor.threads == 1 && faixa <= 256 ? 0 : static_cast<int>(std::clamp<std::int64_t>(faixa / 8, 16, 128));
+  motor.largura = grande               ? 64
+                  : motor.threads == 1 ? 0
+                                       : static_cast<int>(std::clamp<std::int64_t>(faixa / 8, 16, 64));
   // Below 16 x 16 volumes, or with fewer than 8 rows, the plain sweep is as
   // fast. Setting up the workspace costs up to about thirty plain sweeps on
   // the largest grids (the memory is new to the process), so short runs stay
