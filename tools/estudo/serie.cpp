@@ -3,6 +3,7 @@
 #include "coeficientes/coeficientes.hpp"
 #include "estudo.hpp"
 #include "processamento/processamento.hpp"
+#include "servicos/seno.hpp"
 
 namespace calor2d::estudo {
 
@@ -14,7 +15,7 @@ std::string nome_malha(Dimensao d) { return std::to_string(d.N1) + "x" + std::to
 // against the direct solution, which is then put back.
 ResultadoMalha estudar_malha(const Opcoes& o, Dimensao d, const ProdutorDeMalha& produtor, Estado& e) {
   e = Estado{};
-  e.pi = std::acos(-1.0);
+  e.pi = pi;
   e.problema = o.problema;
   ResultadoMalha r;
   r.malha = d;
