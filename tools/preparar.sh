@@ -3,7 +3,7 @@
 # test calor2d. Does nothing when everything is there.
 set -euo pipefail
 pacotes=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libeigen3-dev gnuplot-nox
-  clang libclang-rt-14-dev)
+  clang libclang-rt-14-dev libmpfr-dev)
 # Wanted but not needed: ParaView's reader for the test that reads back the
 # study's .vts files. Where it cannot be installed that test is skipped.
 opcionais=(python3-vtk9)
