@@ -202,10 +202,11 @@ std::uint64_t bits_de_dois_sobre_pi(int n) {
 // of the at most ~30 terms is cut twice, and r is within 2^-252 of
 // |f|*pi/2, so the sum is within 2^-244 of the sine. No double's |x - k*pi/2|
 // comes below 2^-62 for k != 0 (Kahan and McDonald's search over all
-// doubles), so that is within 2^-182 of the sine's size, and no sine of a
-// double lies that close to a rounding boundary: the hardest known cases
-// of the sine come within about 2^-120 of their size, so rounding the sum
-// gives the double nearest the exact sine.
+// doubles), so that is within 2^-182 of the sine's size, under 2^-128 units
+// in its last place. No sine of a double lies that close to a rounding
+// boundary (the hardest cases that searches over all doubles have found lie
+// some 2^-60 to 2^-70 units away), so rounding the sum gives the double
+// nearest the exact sine.
 double seno_exato(double a) {
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(a);
   const int expoente = static_cast<int>(bits >> 52);  // a >= 2^-26: normal
@@ -291,17 +292,23 @@ double seno_exato(double a) {
 // of the test that uses it.
 Aproximacao seno_rapido(double a) {
   const double k = (a * inverso_do_passo + 0x1.8p52) - 0x1.8p52;  // i, rounded to nearest
-  const std::int64_t i = static_cast<std::int64_t>(k);
+  const auto i = static_cast<std::uint64_t>(static_cast<std::int64_t>(k));
   const double d1 = a - k * passo1;
   const ParDeDoubles s = soma_exata(d1, -(k * passo2));
   const ParDeDoubles t = soma_exata(s.alto, s.baixo - k * passo3);
 
-  const int j = static_cast<int>(i % passos_por_quadrante);
-  const int q = static_cast<int>((i / passos_por_quadrante) % 4);
-  const ParDeDoubles seno_j = seno_da_tabela[j];
-  const ParDeDoubles cosseno_j = seno_da_tabela[passos_por_quadrante - j];
-  const ParDeDoubles A = q % 2 == 0 ? seno_j : cosseno_j;
-  const ParDeDoubles B = q % 2 == 0 ? cosseno_j : ParDeDoubles{-seno_j.alto, -seno_j.baixo};
+  // A and B by arithmetic on the index and the sign bit rather than by a
+  // branch, which arguments spread over [0, pi/2] would take either way at
+  // random: A is entry j (q even) or 256 - j (q odd), B the other one,
+  // negated for q odd.
+  const std::uint64_t j = i % passos_por_quadrante;
+  const std::uint64_t q = (i / passos_por_quadrante) % 4;
+  const std::uint64_t impar = q % 2;
+  const std::uint64_t indice_de_A = j + impar * (passos_por_quadrante - 2 * j);
+  const ParDeDoubles A = seno_da_tabela[indice_de_A];
+  const ParDeDoubles cos_ou_sen = seno_da_tabela[passos_por_quadrante - indice_de_A];
+  const double sinal_de_B = std::bit_cast<double>(std::bit_cast<std::uint64_t>(1.0) | (impar << 63));
+  const ParDeDoubles B = {sinal_de_B * cos_ou_sen.alto, sinal_de_B * cos_ou_sen.baixo};
 
   const double v = t.alto * t.alto;
   const double sen_t_sobre_t_menos_1 = v * (-1.0 / 6.0 + v * (1.0 / 120.0 + v * (-1.0 / 5040.0)));
