@@ -4,6 +4,11 @@
 // end, a missing line, a field out of its columns) makes it fail.
 
 #include <gtest/gtest.h>
+
+#include "referencia_seno.hpp"
+
+#ifdef CALOR2D_COM_MPFR
+
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -69,9 +74,7 @@ TEST(ConferirListagem, ListagensEsperadasPassam) {
   for (const auto& a : fs::directory_iterator(fixtures)) {
     const std::string nome = a.path().filename().string();
     if (!nome.starts_with("listagem_")) continue;
-    const int s = conferir(nome, [](std::vector<std::string>&) {}, "intacta");
-    if (s == 77) GTEST_SKIP() << "the checker was built without MPFR";
-    EXPECT_EQ(s, 0) << nome;
+    EXPECT_EQ(conferir(nome, [](std::vector<std::string>&) {}, "intacta"), 0) << nome;
   }
 }
 
@@ -129,12 +132,14 @@ TEST(ConferirListagem, FalhasPlantadasSaoApanhadas) {
          l[3] = " Solu\xe7\xe3o anal\xedtica: T(x,y) = x*y ";
        }},
   };
-  for (const auto& c : casos) {
-    const int s = conferir(c.listagem, c.mudanca, c.caso);
-    if (s == 77) GTEST_SKIP() << "the checker was built without MPFR";
-    EXPECT_EQ(s, 1) << c.caso;
-  }
+  for (const auto& c : casos) EXPECT_EQ(conferir(c.listagem, c.mudanca, c.caso), 1) << c.caso;
 }
 
 }  // namespace
 }  // namespace calor2d
+
+#else
+
+TEST(ConferirListagem, PrecisaDoMPFR) { GTEST_SKIP() << calor2d::teste::sem_mpfr; }
+
+#endif
