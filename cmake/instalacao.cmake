@@ -10,14 +10,21 @@ install(TARGETS calor2d ${calor2d_programas_instalados} RUNTIME DESTINATION ${CM
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs ${PROJECT_SOURCE_DIR}/examples DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
-# One short man page per program.
+# One short man page per program, with the project's version put in.
 file(GLOB calor2d_paginas_man CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/man/*.1)
-install(FILES ${calor2d_paginas_man} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+foreach(pagina ${calor2d_paginas_man})
+  get_filename_component(nome ${pagina} NAME)
+  configure_file(${pagina} ${PROJECT_BINARY_DIR}/man/${nome} @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/man/${nome} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
 
 set(CPACK_PACKAGE_NAME calor2d)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "steady 2D heat diffusion by finite volumes on boundary-fitted grids, with grid generator and convergence study")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "steady 2D heat diffusion by finite volumes on boundary-fitted grids")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+    "calor2d solves the Laplace and Poisson equations by the finite-volume method on structured, "
+    "non-orthogonal grids of an L-shaped domain, compares the field with the analytical solution and writes "
+    "a fixed-column listing. calor2d-malha makes its grids; calor2d-estudo runs grid-convergence studies.")
 set(CPACK_PACKAGE_CONTACT "calor2d developers")
 set(CPACK_STRIP_FILES ON)
 # calor2d_<version>_amd64.deb; the libraries the programs link come from
