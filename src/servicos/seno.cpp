@@ -12,8 +12,9 @@
 //
 // Only additions, subtractions and products of doubles and integer
 // arithmetic: no fused multiply-add (the build has -ffp-contract=off, and
-// Dekker's exact product depends on it), no long double, no division, and
-// the rounding mode is the default one, to nearest. The same operations give
+// Dekker's exact product depends on it), no long double, no floating-point
+// division at run time, and the rounding mode is the default one, to
+// nearest. The same operations give
 // the same bits on every x86-64 system and compiler.
 
 #include "servicos/seno.hpp"
@@ -299,8 +300,8 @@ Aproximacao seno_rapido(double a) {
 
   // A and B by arithmetic on the index and the sign bit rather than by a
   // branch, which arguments spread over [0, pi/2] would take either way at
-  // random: A is entry j (q even) or 256 - j (q odd), B the other one,
-  // negated for q odd.
+  // random: A is entry j (q even) or 256 - j (q odd, the sum wrapping
+  // modulo 2^64 for j > 128), B the other one, negated for q odd.
   const std::uint64_t j = i % passos_por_quadrante;
   const std::uint64_t q = (i / passos_por_quadrante) % 4;
   const std::uint64_t impar = q % 2;
