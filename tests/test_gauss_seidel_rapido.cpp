@@ -283,9 +283,7 @@ void escrever_malha(const fs::path& pasta, int N1, int N2) {
 // The built program on a 40 x 30 grid with 3 x 70 sweeps (the fast engine)
 // leaves the same listing whatever CALOR2D_THREADS says.
 TEST(GaussSeidelRapido, OProgramaDaAMesmaListagemComQualquerNumeroDeThreads) {
-  const fs::path pasta = fs::path(::testing::TempDir()) / "calor2d_solver_threads";
-  fs::remove_all(pasta);
-  fs::create_directories(pasta);
+  const teste::PastaDeTeste pasta("solver-threads");
   escrever_malha(pasta, 40, 30);
   const auto listagem = [&](const std::string& threads, int itsolver, int itmax) -> std::string {
     std::ofstream(pasta / "dados_poisson.txt", std::ios::binary)

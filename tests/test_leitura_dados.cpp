@@ -9,6 +9,7 @@
 
 #include "dados/dados.hpp"
 #include "dados/entrada.hpp"
+#include "execucao_teste.hpp"
 #include "servicos/falha.hpp"
 
 namespace calor2d {
@@ -17,9 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(LeituraDados, SeteValoresComDescricoes) {
-  const fs::path pasta = fs::path(::testing::TempDir()) / "calor2d_leitura_dados";
-  fs::remove_all(pasta);
-  fs::create_directories(pasta);
+  const teste::PastaDeTeste pasta("leitura-dados");
   const fs::path anterior = fs::current_path();
   fs::current_path(pasta);
   setenv("COMSPEC", "true", 1);  // no editor in tests

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dados/leitura_lista.hpp"
+#include "execucao_teste.hpp"
 #include "servicos/plataforma.hpp"
 
 namespace calor2d {
@@ -178,14 +179,13 @@ TEST(LeituraLista, DescricaoParaPessoas) {
 
 TEST(LeituraLista, ArquivoIlegivelEArquivoQueNaoSeAbre) {
   definir_modo_de_falha(ModoDeFalha::lancar);
-  const std::string pasta = ::testing::TempDir() + "leitura_lista_pasta";
-  std::filesystem::create_directories(pasta);
-  Entrada f = Entrada::abrir(pasta, 1);  // a folder opens but cannot be read
+  const teste::PastaDeTeste pasta("leitura-lista");
+  Entrada f = Entrada::abrir(pasta.string(), 1);  // a folder opens but cannot be read
   int v = 0;
   const Item itens[] = {{v, "v"}};
   EXPECT_EQ(numero_do_erro(ler_lista(f, itens).erro), 6500);
   try {
-    Entrada::abrir(pasta + "/nao/existe.txt", 1);
+    Entrada::abrir((pasta / "nao" / "existe.txt").string(), 1);
     FAIL();
   } catch (const ErroDeExecucao& e) {
     EXPECT_EQ(e.falha.numero, 6400);
@@ -215,7 +215,8 @@ TEST(LeituraLista, ConversaoComArmadilhasLigadas) {
 // A file read in blocks: a CR LF pair split by a block boundary is one line
 // end, and a record longer than a block is read whole.
 TEST(LeituraLista, ArquivoGrandeEmBlocos) {
-  const std::string nome = ::testing::TempDir() + "leitura_lista_grande.txt";
+  const teste::PastaDeTeste pasta("leitura-lista-grande");
+  const std::string nome = (pasta / "grande.txt").string();
   std::string t(65535, ' ');
   t += "\r\n1\n";
   t += std::string(200000, ' ') + "2\r";

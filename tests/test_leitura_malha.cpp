@@ -9,6 +9,7 @@
 
 #include "dados/dados.hpp"
 #include "dados/leitura_malha.hpp"
+#include "execucao_teste.hpp"
 #include "processamento/processamento.hpp"
 #include "servicos/falha.hpp"
 
@@ -21,11 +22,6 @@ class Malha : public ::testing::Test {
  protected:
   void SetUp() override {
     definir_modo_de_falha(ModoDeFalha::lancar);
-    // One folder per test: ctest runs the tests in parallel.
-    pasta_ = fs::path(::testing::TempDir()) /
-             (std::string("calor2d_malha_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(pasta_);
-    fs::create_directories(pasta_);
     anterior_ = fs::current_path();
     fs::current_path(pasta_);
     e_.nome_entrada = nome_em_branco();
@@ -68,7 +64,8 @@ class Malha : public ::testing::Test {
     return 0;
   }
 
-  fs::path pasta_, anterior_;
+  teste::PastaDeTeste pasta_{"leitura-malha"};
+  fs::path anterior_;
   Estado e_;
   Falha falha_;
 };

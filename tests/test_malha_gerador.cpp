@@ -21,6 +21,7 @@
 
 #include "coeficientes/coeficientes.hpp"
 #include "dados/dados.hpp"
+#include "execucao_teste.hpp"
 #include "gerador.hpp"
 #include "processamento/processamento.hpp"
 #include "servicos/falha.hpp"
@@ -294,16 +295,11 @@ class Arquivos : public ::testing::Test {
  protected:
   void SetUp() override {
     definir_modo_de_falha(ModoDeFalha::lancar);
-    pasta_ = fs::path(::testing::TempDir()) /
-             (std::string("calor2d_gerador_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(pasta_);
-    fs::create_directories(pasta_);
     anterior_ = fs::current_path();
     fs::current_path(pasta_);
   }
   void TearDown() override {
     fs::current_path(anterior_);
-    fs::remove_all(pasta_);
     definir_modo_de_falha(ModoDeFalha::sair);
   }
 
@@ -347,7 +343,8 @@ class Arquivos : public ::testing::Test {
     return WIFEXITED(r) ? WEXITSTATUS(r) : -1;
   }
 
-  fs::path pasta_, anterior_;
+  teste::PastaDeTeste pasta_{"gerador"};
+  fs::path anterior_;
 };
 
 TEST_F(Arquivos, BibliotecaIdaEVoltaBitABit) {
