@@ -43,14 +43,12 @@ TEST(LeituraLista, Inteiros) {
       {"1 2 3\r\n4 5 6\r\n", {1, 2, 3}, {4, 5, 6}},                // CR LF
       {"1 2 3\rxx\n4 5 6", {1, 2, 3}, {4, 5, 6}},                  // lone CR; last record without LF
       {"1 2\n3\n4 5 6\n", {1, 2, 3}, {4, 5, 6}},                   // ended by the line end: no skip
-      {"'1' 2 3\n", {}, {}},                                        // see the failures test
       {"+7 -8 +\n16#ff #FF 2#101\n", {7, -8, 0}, {255, 255, 5}},
       {"-2147483648 2147483647 36#z\n1 2 3\n", {-2147483648, 2147483647, 35}, {1, 2, 3}},
       {"2*,5\n1 2 3\n", {-1, -1, 5}, {1, 2, 3}},
       {"1 2 3/\n4 5 6\n", {1, 2, 3}, {4, 5, 6}},
   };
   for (const auto& c : casos) {
-    if (c.primeiro.empty()) continue;
     SCOPED_TRACE(c.texto);
     Entrada f = Entrada::de_memoria("t.txt", c.texto);
     int a = -1, b = -1, d = -1;

@@ -565,6 +565,12 @@ double erro_medio(int problema, int tipo, int N1, int N2) {
   return 0.0;
 }
 
+// The error falls with refinement on both kinds of grid. On the elliptic
+// grids it falls fast enough to tell a consistent scheme from a slip that
+// only shows where the metrics vary from face to face: for problem 1 the
+// observed order of the mean error from 24 x 8 to 48 x 16 (h halves) is
+// 1.62, as calor2d-estudo reports, and a swapped sign of the cross terms
+// in aw drops it to 1.31.
 TEST(Calor2d, ErroCaiComORefinamento) {
   for (int problema : {1, 2})
     for (int tipo : {1, 2}) {
@@ -573,6 +579,9 @@ TEST(Calor2d, ErroCaiComORefinamento) {
                    e48 = erro_medio(problema, tipo, 48, 16);
       EXPECT_LT(e24, e12);
       EXPECT_LT(e48, e24);
+      if (problema == 1 && tipo == 2) {
+        EXPECT_GT(std::log2(e24 / e48), 1.45);
+      }
     }
 }
 
