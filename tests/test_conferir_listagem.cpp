@@ -57,7 +57,7 @@ void mudar_digito(std::string& linha, std::size_t c) { linha[c] = linha[c] == '9
 // beside copies of every mesh of the fixtures.
 int conferir(const std::string& listagem, const std::function<void(std::vector<std::string>&)>& mudanca,
              const std::string& caso) {
-  const fs::path pasta = teste::pasta_nova("conferir_listagem_" + caso);
+  const teste::PastaDeTeste pasta("conferir-listagem-" + caso);
   for (const auto& a : fs::directory_iterator(fixtures))
     if (a.path().filename().string().starts_with("malha")) fs::copy_file(a.path(), pasta / a.path().filename());
   std::vector<std::string> linhas = registros(teste::ler(fixtures / listagem));
@@ -66,7 +66,6 @@ int conferir(const std::string& listagem, const std::function<void(std::vector<s
   teste::escrever(pasta / listagem, bytes);
   const std::string comando = "'" CALOR2D_CONFERIR_LISTAGEM "' '" + (pasta / listagem).string() + "' >/dev/null 2>&1";
   const int s = std::system(comando.c_str());
-  fs::remove_all(pasta);
   return WIFEXITED(s) ? WEXITSTATUS(s) : -1;
 }
 
