@@ -207,10 +207,11 @@ struct Geometria {
   Indice doubles_registros() const { return nQ * NX * doubles_registro; }
   // Offset in T of vector (b, x).
   Indice vetor(Indice b, Indice x) const { return ((b + 1) * LQ + x + 5) * 4; }
-  // Offset in T of volume (i, j).
+  // Offset in T of volume (i, j), j >= 1.
   Indice celula(Indice i, Indice j) const {
-    const Indice q = j + 2;
-    return vetor(q / 4 - 1, i + 2 * (q % 4)) + q % 4;
+    const auto q = static_cast<std::size_t>(j + 2);
+    const auto m = static_cast<Indice>(q % 4);
+    return vetor(static_cast<Indice>(q / 4) - 1, i + 2 * m) + m;
   }
 };
 
@@ -272,6 +273,11 @@ struct Anel {
   std::array<std::array<Indice, 5>, 4> desloc;
 };
 
+// The term of each pass whose neighbour is the volume the pass updates just
+// before (west and east columns: the cell below; south and north rows: the
+// cell to the west).
+constexpr int anterior_oeste = 0, anterior_leste = 1, anterior_sul = 3, anterior_norte = 2;
+
 // What every thread of a solution reads: the layout, the workspace, the
 // ring passes.
 struct Contexto {
@@ -284,12 +290,20 @@ struct Contexto {
 };
 
 // New T of ring volume (i, j), the k-th of pass a: the plain formula on its
-// record.
-[[gnu::always_inline]] inline void atualizar_anel(const Contexto& c, const Anel& a, Indice k, Indice i, Indice j) {
+// record. Term A's neighbour, the volume the pass updated just before, is
+// `anterior`, taken from a register: loaded from memory, just after the
+// store of the same code for another chain of updates, it would make the
+// processor hold every such load until that store (it predicts the loads
+// of one instruction from the stores they met before) and run the chains
+// of a step one after another. Returns the new value.
+template <int A>
+[[gnu::always_inline]] inline double atualizar_anel(const Contexto& c, const Anel& a, Indice k, Indice i, Indice j,
+                                                    double anterior) {
   const double* r = a.reg + k * doubles_anel;
-  const std::array<Indice, 5>& d = a.desloc[static_cast<std::size_t>((j + 2) % 4)];
+  const std::array<Indice, 5>& d = a.desloc[static_cast<std::size_t>(j + 2) % 4];
   double* t = c.T + c.g.celula(i, j);
-  *t = (r[0] * t[d[0]] + r[1] * t[d[1]] + r[2] * t[d[2]] + r[3] * t[d[3]] + r[4] * t[d[4]] + r[5]) / r[6];
+  const auto v = [&](int n) { return n == A ? anterior : t[d[static_cast<std::size_t>(n)]]; };
+  return *t = (r[0] * v(0) + r[1] * v(1) + r[2] * v(2) + r[3] * v(3) + r[4] * v(4) + r[5]) / r[6];
 }
 
 // The value of f of each kind of update of sweep s (counted from the start
@@ -335,18 +349,33 @@ void anel_do_passo(const Contexto& c, const Indice* b, const std::int64_t* s, in
   for (int q = 0; q < n; ++q) {
     if (b[q] == g.quad_norte && !g.norte_adiantado) {
       const Colunas norte = colunas_norte(g, s[q], faixa);
-      for (Indice i = norte.i0; i <= norte.i1; ++i) atualizar_anel(c, c.norte, i - 2, i, g.n2f);
+      double anterior = c.T[g.celula(norte.i0 - 1, g.n2f)];
+      for (Indice i = norte.i0; i <= norte.i1; ++i)
+        anterior = atualizar_anel<anterior_norte>(c, c.norte, i - 2, i, g.n2f, anterior);
     }
     j0[q] = b[q] == 0 ? 2 : 3 + 4 * b[q];
     j1[q] = std::min(6 + 4 * b[q], g.J);
     niveis = std::max(niveis, j1[q] - j0[q] + 1);
   }
+  // The last west and east cells each quad's chains updated, when the cell
+  // below the next one was among them (the cells of a chain in the tile are
+  // consecutive: f grows with j).
+  double oeste[max_em_voo], leste[max_em_voo];
+  bool tem_oeste[max_em_voo] = {}, tem_leste[max_em_voo] = {};
   for (Indice v = 0; v < niveis; ++v) {
     for (int q = 0; q < n; ++q) {
       const Indice j = j0[q] + v;
       if (j > j1[q]) continue;
-      if (faixa.tem(2 * j + 4 * s[q])) atualizar_anel(c, c.oeste, j - 2, 1, j);
-      if (faixa.tem(g.n1f - 3 + 2 * j + 4 * s[q])) atualizar_anel(c, c.leste, j - 2, g.n1f, j);
+      if (faixa.tem(2 * j + 4 * s[q])) {
+        if (!tem_oeste[q]) oeste[q] = c.T[g.celula(1, j - 1)];
+        oeste[q] = atualizar_anel<anterior_oeste>(c, c.oeste, j - 2, 1, j, oeste[q]);
+        tem_oeste[q] = true;
+      }
+      if (faixa.tem(g.n1f - 3 + 2 * j + 4 * s[q])) {
+        if (!tem_leste[q]) leste[q] = c.T[g.celula(g.n1f, j - 1)];
+        leste[q] = atualizar_anel<anterior_leste>(c, c.leste, j - 2, g.n1f, j, leste[q]);
+        tem_leste[q] = true;
+      }
     }
   }
 }
@@ -359,6 +388,7 @@ void anel_do_passo(const Contexto& c, const Indice* b, const std::int64_t* s, in
 struct Linha {
   const Anel* anel;
   Indice k, i, j, restantes;
+  double anterior;  // the value of (i-1, j)
 };
 
 // The rows a step brings in for the quads of the next step.
@@ -366,14 +396,16 @@ struct Linhas {
   Linha l[2];
   int n = 0, atual = 0;
 
-  void juntar(const Anel& a, Indice j, Colunas i) {
-    if (i.i0 <= i.i1) l[n++] = {&a, i.i0 - 2, i.i0, j, i.i1 - i.i0 + 1};
+  void juntar(const Contexto& c, const Anel& a, Indice j, Colunas i) {
+    if (i.i0 <= i.i1) l[n++] = {&a, i.i0 - 2, i.i0, j, i.i1 - i.i0 + 1, c.T[c.g.celula(i.i0 - 1, j)]};
   }
   // The next volume, if any is left.
   [[gnu::always_inline]] inline void passo(const Contexto& c) {
     if (atual == n) return;
     Linha& a = l[atual];
-    atualizar_anel(c, *a.anel, a.k++, a.i++, a.j);
+    a.anterior = a.j == 1 ? atualizar_anel<anterior_sul>(c, *a.anel, a.k, a.i, a.j, a.anterior)
+                          : atualizar_anel<anterior_norte>(c, *a.anel, a.k, a.i, a.j, a.anterior);
+    ++a.k, ++a.i;
     if (--a.restantes == 0) ++atual;
   }
 };
@@ -590,8 +622,8 @@ template <typename V>
       const Indice b = t + 1 - 2 * m;
       if (b < b_de[m] || b > b_ate[m]) continue;
       const std::int64_t s = s0 + m;
-      if (b == 0) linhas.juntar(c.sul, 1, colunas_sul(g, s, faixa));
-      if (b == g.quad_norte && g.norte_adiantado) linhas.juntar(c.norte, g.n2f, colunas_norte(g, s, faixa));
+      if (b == 0) linhas.juntar(c, c.sul, 1, colunas_sul(g, s, faixa));
+      if (b == g.quad_norte && g.norte_adiantado) linhas.juntar(c, c.norte, g.n2f, colunas_norte(g, s, faixa));
     }
     // Batches of at most max_cadeias chains, in order of length.
     for (int lote = 0; lote < n; lote += max_cadeias) {
