@@ -268,8 +268,9 @@ TEST(GaussSeidelRapido, EscolhaDoMotor) {
     int threads_do_motor;
   };
   const Caso casos[] = {
-      {256, 128, 1000, 2, true, 2}, {256, 128, 1000, 1, true, 1}, {64, 32, 1000, 2, true, 2},
-      {31, 32, 1000, 2, true, 1},     // below 32 x 32: one thread
+      {256, 128, 1000, 2, true, 2}, {256, 128, 1000, 1, true, 1},
+      {254, 128, 1000, 2, true, 1},   // N1 + 2 N2 below 512: one thread on one tile is faster
+      {64, 512, 1000, 2, true, 2},    // tall and narrow: the tiles cross the height
       {16, 16, 64, 4, true, 1},       // the smallest grid for the engine
       {15, 16, 64, 1, false, 1},      // too few volumes
       {256, 7, 1000, 1, false, 1},    // too few rows in flight

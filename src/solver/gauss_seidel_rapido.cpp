@@ -929,20 +929,19 @@ bool escolher_motor(int N1f, int N2f, std::int64_t varreduras, int threads, Moto
   // Measured with bench_solver (README). Where the records no longer fit in
   // the shared cache (from about 512 x 256 volumes) each group reads them
   // from memory once: twelve sweeps in flight then pay, six below. In the
-  // base set, two 128-bit halves per vector, three. More threads pay from
-  // 32 x 32 volumes on an idle machine; on a busy one the engine itself
-  // falls back to one thread when that is faster.
+  // base set, two 128-bit halves per vector, three.
   const bool grande = n1 * n2 >= 131072;
   motor.em_voo = !processador_tem_avx2() ? 3 : grande ? 12 : 6;
-  motor.threads = threads >= 2 && n1 * n2 >= 1024 ? threads : 1;
-  // Tiles of 64 values of f keep a group's working set in the core's own
-  // cache on wide grids; several threads need several tiles in each group,
-  // so on smaller grids the tiles are narrower (f of a group spans about
-  // N1 + 2 N2 values); one thread on a small grid needs no tiles.
+  // Threads share the tiles of each group, so they need several: they pay
+  // from about 256 x 128 volumes (f of a group spans about N1 + 2 N2 values,
+  // eight tiles there). Below, one thread on one tile is faster than two on
+  // narrow tiles. On a busy machine the engine itself falls back to one
+  // thread when that is faster.
   const std::int64_t faixa = n1 + 2 * n2;
-  motor.largura = grande               ? 64
-                  : motor.threads == 1 ? 0
-                                       : static_cast<int>(std::clamp<std::int64_t>(faixa / 8, 16, 64));
+  motor.threads = threads >= 2 && faixa >= 512 ? threads : 1;
+  // Tiles of 64 values of f keep a group's working set in the core's own
+  // cache on wide grids.
+  motor.largura = grande || motor.threads > 1 ? 64 : 0;
   // Below 16 x 16 volumes, or with fewer than 8 rows, the plain sweep is as
   // fast. Setting up the workspace costs up to about thirty plain sweeps on
   // the largest grids (the memory is new to the process), so short runs stay
