@@ -349,9 +349,15 @@ void anel_do_passo(const Contexto& c, const Indice* b, const std::int64_t* s, in
   for (int q = 0; q < n; ++q) {
     if (b[q] == g.quad_norte && !g.norte_adiantado) {
       const Colunas norte = colunas_norte(g, s[q], faixa);
-      double anterior = c.T[g.celula(norte.i0 - 1, g.n2f)];
-      for (Indice i = norte.i0; i <= norte.i1; ++i)
-        anterior = atualizar_anel<anterior_norte>(c, c.norte, i - 2, i, g.n2f, anterior);
+      // Nothing of the row is read when the tile holds none of its volumes:
+      // the volume west of the tile's columns may then be another thread's
+      // to write (the corner is written back, unchanged, by the vectors
+      // whose lanes hold it).
+      if (norte.i0 <= norte.i1) {
+        double anterior = c.T[g.celula(norte.i0 - 1, g.n2f)];
+        for (Indice i = norte.i0; i <= norte.i1; ++i)
+          anterior = atualizar_anel<anterior_norte>(c, c.norte, i - 2, i, g.n2f, anterior);
+      }
     }
     j0[q] = b[q] == 0 ? 2 : 3 + 4 * b[q];
     j1[q] = std::min(6 + 4 * b[q], g.J);
