@@ -44,10 +44,11 @@ void BM_Solver(benchmark::State& state) {
   const int threads = static_cast<int>(state.range(2));
   calor2d::Estado e = sistema(N1, N2);
   const long long nt = static_cast<long long>(N1) * N2;
-  // At least 96 sweeps, and about 2^27 updates, per engine and iteration:
-  // a run long enough that setting up the workspace counts little, as in a
-  // real solution.
-  const int varreduras = static_cast<int>(std::max<long long>(96, (1LL << 27) / nt));
+  // At least 300 sweeps, and about 2^27 updates, per engine and iteration:
+  // a run long enough that setting up the workspace (on the largest grids
+  // as much as about thirty plain sweeps) does not hide the sweeps, though
+  // still far shorter than a real solution.
+  const int varreduras = static_cast<int>(std::max<long long>(300, (1LL << 27) / nt));
   calor2d::MotorRapido motor;
   const bool rapido = calor2d::escolher_motor(e.N1f, e.N2f, varreduras, threads, motor);
   if (const char* k = std::getenv("CALOR2D_BENCH_EM_VOO")) motor.em_voo = std::atoi(k);
