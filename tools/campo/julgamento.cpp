@@ -1,0 +1,220 @@
+// The judgement of a run: the listing's field against the direct solution of
+// the same discrete system, and that solution against the analytical field.
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+#include "campo.hpp"
+#include "processamento/processamento.hpp"
+#include "solver/gauss_seidel_rapido.hpp"
+
+namespace calor2d::campo {
+
+namespace {
+
+template <typename F>
+void cada_real(const Estado& e, F f) {
+  for (long long j = 2; j <= e.N2f - 1; ++j)
+    for (long long i = 2; i <= e.N1f - 1; ++i) f(i + (j - 1) * e.N1f);
+}
+
+// The largest |a - b| over the real volumes; not a number as soon as one
+// difference is not.
+double maior_diferenca(const Estado& e, const Campo& a, const Campo& b) {
+  double maior = 0.0;
+  cada_real(e, [&](long long P) {
+    const double d = std::fabs(a[P] - b[P]);
+    if (!(d <= maior)) maior = std::isnan(maior) ? maior : d;
+  });
+  return maior;
+}
+
+// Norms of a - b, with a maximum that a value which is not a number cannot
+// hide.
+estudo::Normas normas(const Estado& e, const Campo& a, const Campo& b) {
+  estudo::Normas n = estudo::normas_diferenca(e, a, b);
+  n.max = maior_diferenca(e, a, b);
+  return n;
+}
+
+// The listing's T on the real volumes; each fictitious volume of the ring
+// as its own equation gives it from the real volume across its face
+// (T = bp - T_real, the coefficient of the real neighbour being -1 and ap 1);
+// the corners, which have no equation, 0.0 as in a run.
+void campo_da_listagem(const Estado& e, const Listagem& l, Campo& T) {
+  for (long long P = 1; P <= e.Ntf; ++P) T[P] = 0.0;
+  cada_real(e, [&](long long P) { T[P] = l.T[static_cast<std::size_t>(P - 1)]; });
+  const long long n1f = e.N1f, n2f = e.N2f;
+  const auto anel = [&](long long P, long long R, const Campo& a) { T[P] = (a[P] * T[R] + e.bp[P]) / e.ap[P]; };
+  for (long long i = 2; i <= n1f - 1; ++i) {
+    anel(i, i + n1f, e.an);
+    anel((n2f - 1) * n1f + i, (n2f - 2) * n1f + i, e.as);
+  }
+  for (long long j = 2; j <= n2f - 1; ++j) {
+    anel((j - 1) * n1f + 1, (j - 1) * n1f + 2, e.ae);
+    anel(j * n1f, j * n1f - 1, e.aw);
+  }
+}
+
+// (ap*T - (sum of a_nb*T_nb + bp))/ap on the real volumes, the sum in the
+// order of the sweep.
+void residuo(const Estado& e, const Campo& T, Campo& r) {
+  const long long n1f = e.N1f;
+  for (long long P = 1; P <= e.Ntf; ++P) r[P] = 0.0;
+  cada_real(e, [&](long long P) {
+    const double soma = e.asw[P] * T[P - n1f - 1] + e.as[P] * T[P - n1f] + e.an[P] * T[P + n1f] +
+                        e.anw[P] * T[P + n1f - 1] + e.aw[P] * T[P - 1] + e.ae[P] * T[P + 1] +
+                        e.ase[P] * T[P - n1f + 1] + e.ane[P] * T[P + n1f + 1] + e.bp[P];
+    r[P] = (e.ap[P] * T[P] - soma) / e.ap[P];
+  });
+}
+
+void copiar(const Estado& e, const Campo& de, Campo& para) {
+  for (long long P = 1; P <= e.Ntf; ++P) para[P] = de[P];
+}
+
+// `n` sweeps of calor2d's own solver on e.T.
+void varrer(Estado& e, long long n) {
+  e.itmax = 1;
+  e.itsolver = static_cast<int>(n);
+  resolver(e);
+}
+
+}  // namespace
+
+// The contraction per sweep is measured over windows of 100 sweeps: the
+// ratio of the max |change of T| of the last sweep of a window to that of
+// the window before, to the power 1/100 (the geometric mean of the 100
+// ratios of successive changes). The count of sweeps depends on its
+// logarithm, the rate, so the estimate is made once the rate varies by less
+// than 1 % from one window to the next: the iteration error then falls by
+// the contraction each sweep, and n more sweeps take it from its present
+// value to the bar when contraction^n = bar / error. A window whose sweeps
+// bring the error under the bar is run again sweep by sweep to count them.
+Estimativa estimar_varreduras(Estado& e, const Campo& direto, double limite, const OpcoesJulgamento& o) {
+  constexpr long long janela = 100;
+  const auto inicio = std::chrono::steady_clock::now();
+  Estimativa r;
+  Campo comeco, antes;
+  comeco.alocar(e.Ntf);
+  antes.alocar(e.Ntf);
+  double mudanca_anterior = 0.0, taxa_anterior = 0.0;
+  bool ha_taxa = false;
+  for (long long k = 0;;) {
+    const std::chrono::duration<double> t = std::chrono::steady_clock::now() - inicio;
+    if (k >= o.max_varreduras || t.count() >= o.max_segundos) {
+      r.medidas = k;
+      r.motivo = "the contraction per sweep did not settle within " + std::to_string(k) + " sweeps (" +
+                 (k >= o.max_varreduras ? "the limit of " + std::to_string(o.max_varreduras) + " sweeps"
+                                        : "the limit of " + std::to_string(static_cast<long long>(o.max_segundos)) + " s") +
+                 ")";
+      return r;
+    }
+    if (o.progresso) {
+      char b[160];
+      std::snprintf(b, sizeof b, "estimating the sweeps still needed: %lld sweeps run%s", k,
+                    ha_taxa ? (", contraction " + std::to_string(std::exp(taxa_anterior))).c_str() : "");
+      o.progresso->mostrar(b);
+    }
+    copiar(e, e.T, comeco);
+    varrer(e, janela - 1);
+    copiar(e, e.T, antes);
+    varrer(e, 1);
+    k += janela;
+    const double mudanca = maior_diferenca(e, e.T, antes);
+    const double erro = maior_diferenca(e, e.T, direto);
+    r.medidas = k;
+    if (erro < limite) {
+      copiar(e, comeco, e.T);
+      long long n = k - janela;
+      do {
+        varrer(e, 1);
+        ++n;
+      } while (!(maior_diferenca(e, e.T, direto) < limite) && n < k);
+      r.disponivel = r.contada = true;
+      r.varreduras = n;
+      return r;
+    }
+    if (!std::isfinite(mudanca) || !std::isfinite(erro)) {
+      r.motivo = "the sweeps diverge";
+      return r;
+    }
+    if (mudanca == 0.0) {
+      char b[64];
+      std::snprintf(b, sizeof b, "%.4e", erro);
+      r.motivo = "the sweeps no longer change T, at an iteration error of " + std::string(b) + ", above the bar";
+      return r;
+    }
+    if (mudanca_anterior > 0.0) {
+      const double taxa = std::log(mudanca / mudanca_anterior) / janela;
+      if (ha_taxa && taxa < 0.0 && std::fabs(taxa - taxa_anterior) < 0.01 * std::fabs(taxa)) {
+        r.disponivel = true;
+        r.contracao = std::exp(taxa);
+        r.varreduras = k + static_cast<long long>(std::ceil(std::log(limite / erro) / taxa));
+        return r;
+      }
+      taxa_anterior = taxa;
+      ha_taxa = true;
+    }
+    mudanca_anterior = mudanca;
+  }
+}
+
+Julgamento julgar(Estado& e, const Listagem& tabela, Campos& c, const OpcoesJulgamento& o) {
+  Julgamento j;
+  e.pi = std::acos(-1.0);
+  j.analitica = e.problema == 1 || e.problema == 2;
+  j.varreduras = total_de_varreduras(tabela.itmax, tabela.itsolver);
+  zerar_sistema(e);
+  montar_sistema(e);
+  c.T.alocar(e.Ntf);
+  c.direto.alocar(e.Ntf);
+  c.residuo.alocar(e.Ntf);
+
+  if (o.progresso)
+    o.progresso->mostrar("solving the discrete system directly (" + std::to_string(e.Ntf - 4) + " unknowns)");
+  j.solucao = analise::resolver_sistema(e, o.solucao);
+  copiar(e, e.T, c.direto);
+  temperatura_media(e);
+  j.Tm_direto = e.Tm_num;
+  solucao_analitica(e);
+  j.Tm_an = e.Tm_an;
+  j.Tm_num = tabela.Tm_num;
+
+  campo_da_listagem(e, tabela, c.T);
+  residuo(e, c.T, c.residuo);
+  Campo zero;
+  zero.alocar(e.Ntf);
+  j.iteracao = normas(e, c.T, c.direto);
+  j.residuo = normas(e, c.residuo, zero);
+  j.discretizacao = normas(e, c.direto, e.Ta);
+  j.maximo_T = maior_diferenca(e, c.direto, zero);
+
+  // The bar: 1 % of the discretisation error, unless there is no analytical
+  // field or the scheme is exact on this grid to round-off; then an
+  // iteration error at round-off level of the field itself.
+  if (j.analitica && !(j.discretizacao.max < 1e-12 * j.maximo_T)) {
+    j.barra = Barra::discretizacao;
+    j.limite = 0.01 * j.discretizacao.max;
+  } else {
+    j.barra = Barra::relativa;
+    j.limite = 1e-10 * j.maximo_T;
+  }
+  j.convergiu = j.iteracao.max < j.limite || j.iteracao.max == 0.0;
+
+  copiar(e, c.T, e.T);
+  if (!j.convergiu) {
+    if (!std::isfinite(j.limite) || !std::isfinite(j.iteracao.max))
+      j.estimativa.motivo = "the listing's field or the direct solution is not finite";
+    else if (!(j.limite > 0.0))
+      j.estimativa.motivo = "the bar is zero";
+    else
+      j.estimativa = estimar_varreduras(e, c.direto, j.limite, o);
+    copiar(e, c.T, e.T);
+  }
+  e.Tm_num = tabela.Tm_num;
+  return j;
+}
+
+}  // namespace calor2d::campo
