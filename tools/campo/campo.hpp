@@ -237,4 +237,29 @@ struct Sumario {
 };
 std::string sumario_markdown(const Estado& e, const Sumario& s);
 
+// ---------------------------------------------------------------------------
+// The program's two tasks.
+
+// Exit statuses.
+inline constexpr int estado_sadio = 0;           // a run judged sound and converged, or a sound mesh
+inline constexpr int estado_problemas = 1;       // a problem in the files, or the work could not be done
+inline constexpr int estado_uso = 2;             // a bad command line
+inline constexpr int estado_nao_convergiu = 3;   // a sound run that has not converged
+
+// What a task leaves for the user: the summary for standard output, the
+// lines for standard error, the exit status.
+struct Relato {
+  int estado = estado_sadio;
+  std::string sumario;
+  std::string avisos;
+};
+
+// A run's folder judged, its files written to `saida` (empty: campo/ in
+// the folder). Throws std::runtime_error (ErroDeExecucao included) when the
+// work cannot be done.
+Relato julgar_pasta(const fs::path& pasta, fs::path saida, bool iterativa);
+
+// The mesh files <base>.txt, <base>_vert_fict.txt, <base>_cent_fict.txt checked.
+Relato conferir_so_malha(const fs::path& base);
+
 }  // namespace calor2d::campo

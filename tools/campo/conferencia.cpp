@@ -188,15 +188,15 @@ void conferir_contagens(const Estado& e, const MalhaLida& m, Conferencia& c, Pro
     const fs::path& arquivo;
     const char* o_que;
     long long pedidas;
-  } arquivos[] = {{m.cabecalho, "vertex lines, N1v x N2v", e.Nvt},
-                  {m.tabela, "lines, one per real volume, N1 x N2", e.Nt},
-                  {m.centroides, "lines, one per volume, (N1 + 2) x (N2 + 2)", e.Ntf}};
+  } arquivos[] = {{m.cabecalho, "vertex lines after the header, N1v x N2v", e.Nvt},
+                  {m.tabela, "one per real volume, N1 x N2", e.Nt},
+                  {m.centroides, "one per volume, (N1 + 2) x (N2 + 2)", e.Ntf}};
   for (int k = 0; k < 3; ++k) {
     if (m.linhas_a_mais[k] == 0) continue;
     c.contagens = false;
     p.push_back(arquivos[k].arquivo.string() + " holds " + std::to_string(m.linhas_a_mais[k]) +
-                " more lines than the " + std::to_string(arquivos[k].pedidas) + " " + arquivos[k].o_que +
-                " that the header of " + m.cabecalho.string() + " asks for: the files are not of one grid");
+                " lines more than the " + std::to_string(arquivos[k].pedidas) + " (" + arquivos[k].o_que +
+                ") that the header of " + m.cabecalho.string() + " asks for: the files are not of one grid");
   }
   // Neighbouring volumes share the two vertices of their common face.
   cada_real(e, [&](long long i, long long j, long long P) {

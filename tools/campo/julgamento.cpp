@@ -113,9 +113,9 @@ Estimativa estimar_varreduras(Estado& e, const Campo& direto, double limite, con
     }
     if (o.progresso) {
       char b[160];
-      std::snprintf(b, sizeof b, "estimating the sweeps still needed: %lld sweeps run%s", k,
-                    ha_taxa ? (", contraction " + std::to_string(std::exp(taxa_anterior))).c_str() : "");
-      o.progresso->mostrar(b);
+      std::snprintf(b, sizeof b, "estimating the sweeps still needed: %lld sweeps run, contraction %.6f", k,
+                    ha_taxa ? std::exp(taxa_anterior) : 0.0);
+      o.progresso->mostrar(ha_taxa ? b : "estimating the sweeps still needed: " + std::to_string(k) + " sweeps run");
     }
     copiar(e, e.T, comeco);
     varrer(e, janela - 1);
@@ -148,7 +148,13 @@ Estimativa estimar_varreduras(Estado& e, const Campo& direto, double limite, con
     }
     if (mudanca_anterior > 0.0) {
       const double taxa = std::log(mudanca / mudanca_anterior) / janela;
-      if (ha_taxa && taxa < 0.0 && std::fabs(taxa - taxa_anterior) < 0.01 * std::fabs(taxa)) {
+      if (ha_taxa && std::fabs(taxa - taxa_anterior) < 0.01 * std::fabs(taxa)) {
+        if (!(taxa < 0.0)) {
+          char b[64];
+          std::snprintf(b, sizeof b, "%.6f", std::exp(taxa));
+          r.motivo = "the sweeps diverge: each multiplies the change of T by " + std::string(b);
+          return r;
+        }
         r.disponivel = true;
         r.contracao = std::exp(taxa);
         r.varreduras = k + static_cast<long long>(std::ceil(std::log(limite / erro) / taxa));

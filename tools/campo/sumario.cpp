@@ -1,5 +1,6 @@
 // The Markdown summary on standard output.
 
+#include <cmath>
 #include <cstdio>
 
 #include "campo.hpp"
@@ -15,7 +16,8 @@ std::string formatar(const char* formato, double v) {
 }
 
 std::string e4(double v) { return formatar("%.4e", v); }
-std::string f10(double v) { return formatar("%.10f", v); }
+// Ten decimals, or ten significant digits for a value far from 1.
+std::string f10(double v) { return formatar(std::fabs(v) < 1e6 ? "%.10f" : "%.10e", v); }
 std::string f3(double v) { return formatar("%.3f", v); }
 
 std::string tabela(const std::vector<std::string>& nomes, const std::vector<std::vector<std::string>>& linhas) {

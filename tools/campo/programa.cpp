@@ -1,0 +1,79 @@
+// The program's two tasks, from the files to the summary and the exit
+// status.
+
+#include "campo.hpp"
+
+namespace calor2d::campo {
+
+namespace {
+
+// The problems after the warnings; a problem makes the status 1.
+Relato relato(std::string sumario, std::string avisos, const Problemas& p, int estado) {
+  return {p.empty() ? estado : estado_problemas, std::move(sumario),
+          std::move(avisos) + lista_de_problemas(p, "calor2d-campo: ")};
+}
+
+}  // namespace
+
+Relato conferir_so_malha(const fs::path& base) {
+  Problemas p;
+  Estado e;
+  MalhaLida m;
+  if (!ler_malha(base, e, m, p)) return relato({}, {}, p, estado_sadio);
+  const Conferencia c = conferir_malha(e, m, p);
+  Sumario s;
+  s.base_malha = base;
+  s.conferencia = &c;
+  s.problemas = &p;
+  return relato(sumario_markdown(e, s), {}, p, estado_sadio);
+}
+
+Relato julgar_pasta(const fs::path& pasta, fs::path saida, bool iterativa) {
+  analise::Progresso progresso;
+  progresso.mostrar("reading the run in " + pasta.string());
+  Problemas p;
+  Estado e;
+  Execucao x;
+  if (!ler_execucao(pasta, e, x, p)) return relato({}, {}, p, estado_sadio);
+  const Conferencia c = conferir_malha(e, x.malha, p);
+  Sumario s;
+  s.execucao = &x;
+  s.conferencia = &c;
+  s.problemas = &p;
+  if (!conferir_listagem(e, x, p)) return relato(sumario_markdown(e, s), {}, p, estado_sadio);
+
+  Campos campos;
+  OpcoesJulgamento o;
+  o.solucao.iterativa = iterativa;
+  o.progresso = &progresso;
+  const Julgamento j = julgar(e, x.tabela, campos, o);
+  s.julgamento = &j;
+
+  progresso.mostrar("writing the files");
+  if (saida.empty()) saida = pasta / "campo";
+  std::error_code erro;
+  fs::create_directories(saida, erro);
+  if (erro)
+    throw std::runtime_error("cannot create the folder " + saida.string() +
+                             " - expected a folder that can be made, the system says: " + erro.message());
+  const std::string base = fs::path(std::string(nome_aparado(e.nome_saida))).filename().string();
+  const auto gravar = [&](const std::string& nome, const std::string& conteudo) {
+    analise::gravar(saida / nome, conteudo);
+    s.arquivos.push_back((saida / nome).string());
+  };
+  gravar(base + ".vts", analise::arquivo_vts(e, campos_vts(e, campos)));
+  gravar(base + "_campo.csv", csv_campo(e, campos));
+  const std::string png = base + "_campo.png", dados = base + "_campo.dat", roteiro = base + "_campo.gp";
+  gravar(dados, dados_mapa(e, campos));
+  gravar(roteiro, roteiro_mapa("calor2d-campo: " + titulo_mapa(e, j), dados, png));
+  // An earlier plot must not pass for this one.
+  fs::remove(saida / png, erro);
+  progresso.mostrar("drawing the maps with gnuplot");
+  const std::optional<std::string> aviso = analise::desenhar(saida, roteiro, dados);
+  if (!aviso) s.arquivos.push_back((saida / png).string());
+  progresso.terminar();
+  return relato(sumario_markdown(e, s), aviso ? "calor2d-campo: " + *aviso + "\n" : "", p,
+                j.convergiu ? estado_sadio : estado_nao_convergiu);
+}
+
+}  // namespace calor2d::campo
