@@ -2,7 +2,7 @@
 # Builds calor2d with its tools and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")"
-tools/preparar.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+tools/preparar.sh testes
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCALOR2D_TESTS=ON >/dev/null
 cmake --build build
-ctest --test-dir build --output-on-failure -j "$(nproc)"
+ctest --test-dir build --output-on-failure --no-tests=error -j "$(nproc)"
