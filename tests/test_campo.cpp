@@ -411,7 +411,7 @@ TEST(ProgramaCampo, ArquivosQueFaltamOuNaoCombinam) {
   EXPECT_FALSE(fs::exists(pasta / "malha_cent_fict.txt"));
   r = campo(pasta, "");
   EXPECT_EQ(r.estado, 1);
-  EXPECT_EQ(r.erro, "calor2d-campo: missing file: ./dados_poisson.txt (the run data file)\n");
+  EXPECT_EQ(r.erro, "calor2d-campo: missing file: dados_poisson.txt (the run data file)\n");
   EXPECT_FALSE(fs::exists(pasta / "dados_poisson.txt"));
 
   // A listing made on another mesh of the same size.
@@ -420,17 +420,18 @@ TEST(ProgramaCampo, ArquivosQueFaltamOuNaoCombinam) {
   malha::gravar_malha(gerada(12, 4, 2), (pasta / "malha").string());
   r = campo(pasta, "");
   EXPECT_EQ(r.estado, 1);
-  EXPECT_NE(r.erro.find("calor2d-campo: ./saida.txt: the centroids of "), std::string::npos) << r.erro;
-  EXPECT_NE(r.erro.find(" rows differ from ./malha_cent_fict.txt (the first on line "), std::string::npos) << r.erro;
+  EXPECT_NE(r.erro.find("calor2d-campo: saida.txt: the centroids of "), std::string::npos) << r.erro;
+  EXPECT_NE(r.erro.find(" rows differ from malha_cent_fict.txt (the first on line "), std::string::npos) << r.erro;
   EXPECT_FALSE(fs::exists(pasta / "campo"));
 }
 
 TEST(ProgramaCampo, LinhaDeComandoErrada) {
   const fs::path pasta = teste::pasta_nova("campo-uso");
   const std::pair<const char*, const char*> casos[] = {
-      {"--pasta inexistente", "calor2d-campo: --pasta must be an existing folder (got \"inexistente\")"},
+      {"--pasta inexistente", "calor2d-campo: --pasta must be an existing folder (got inexistente)"},
       {"--malha m --pasta .", "excludes --malha"},
-      {"--saida ''", "calor2d-campo: --saida must name a folder (got \"\")"},
+      {"--saida ''", "calor2d-campo: --saida must not be empty"},
+      {"--malha ''", "calor2d-campo: --malha must not be empty"},
       {"--desconhecida", "--desconhecida"},
   };
   for (const auto& [argumentos, esperado] : casos) {
@@ -449,7 +450,7 @@ TEST(ProgramaCampo, SemGnuplotDizEGuardaDadosERoteiro) {
   EXPECT_EQ(r.estado, 0) << r.erro;
   EXPECT_EQ(r.erro,
             "calor2d-campo: gnuplot not found - the plot was not drawn; the data (saida_campo.dat) and the script "
-            "(saida_campo.gp) are in ./campo: run \"gnuplot saida_campo.gp\" there\n");
+            "(saida_campo.gp) are in campo: run \"gnuplot saida_campo.gp\" there\n");
   EXPECT_TRUE(fs::exists(pasta / "campo" / "saida_campo.gp"));
   EXPECT_FALSE(fs::exists(pasta / "campo" / "saida_campo.png"));
 }

@@ -260,7 +260,7 @@ TEST(SolucaoDireta, IgualAVarredurasConvergidas) {
     for (int forma = 0; forma < 4; ++forma) {
       Estado e = fazer(forma);
       montar(e, problema);
-      resolver_direto(e);
+      analise::resolver_sistema(e);
       std::vector<double> direto(e.T.dados(), e.T.dados() + e.Ntf);
       teste::preencher(e.T, 0.0);
       // Sweep until a sweep changes nothing, or a cycle of last-bit changes

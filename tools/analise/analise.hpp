@@ -4,6 +4,7 @@
 // cell fields, the line that shows progress on a terminal, the hand-off of
 // a plot to gnuplot and the writing of their files.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -18,6 +19,50 @@
 #include "variaveis/estado.hpp"
 
 namespace calor2d::analise {
+
+// f(i, j, P) for every real volume, rows south to north, each row west to
+// east.
+template <typename F>
+void cada_real(const Estado& e, F f) {
+  for (long long j = 2; j <= e.N2f - 1; ++j)
+    for (long long i = 2; i <= e.N1f - 1; ++i) f(i, j, i + (j - 1) * e.N1f);
+}
+
+// ---------------------------------------------------------------------------
+// Measures of a grid and of a field.
+
+// Norms of a difference field over the real volumes; L1 and L2 are weighted
+// by the volumes' areas and divided by the total area, so that they are
+// means comparable from grid to grid.
+struct Normas {
+  double L1 = 0.0;
+  double L2 = 0.0;
+  double max = 0.0;
+};
+
+struct Qualidade {
+  double area_min = 0.0;
+  double area_max = 0.0;
+  double jacobiano_min = 0.0;       // smallest scaled corner Jacobian, 1 for a rectangle
+  double nao_ortogonalidade = 0.0;  // largest angle, degrees, over faces between real volumes
+  double razao_aspecto = 0.0;       // largest ratio of mean side lengths in ksi and eta
+};
+
+// Area of real volume P, dksi*deta/|Jp|, the area every mean of calor2d uses.
+double area_volume(const Estado& e, long long P);
+// Square root of the mean area of the real volumes.
+double espacamento_medio(const Estado& e);
+// Norms of a - b over the real volumes.
+Normas normas_diferenca(const Estado& e, const Campo& a, const Campo& b);
+// Largest non-orthogonality angle, in degrees, over the faces that real
+// volume P shares with other real volumes (0 when it shares none).
+double nao_ortogonalidade(const Estado& e, long long P);
+// Per real volume: its area; the scaled Jacobian at each corner; the ratio
+// of its mean side lengths; the non-orthogonality of its faces.
+Qualidade qualidade_malha(const Estado& e);
+
+// ---------------------------------------------------------------------------
+// The discrete system solved as one linear system.
 
 // How the system was solved.
 enum class Metodo {
@@ -85,32 +130,47 @@ void gravar(const std::filesystem::path& arquivo, const std::string& conteudo);
 std::optional<std::string> desenhar(const std::filesystem::path& pasta, const std::string& roteiro,
                                     const std::string& dados);
 
-// The line that shows progress on a terminal (standard error): the phase
-// and the time since the start, redrawn in place four times a second while
-// the work goes on, cleared at the end. Does nothing when standard error is
-// not a terminal.
+// The line that shows progress: a text, an optional count after it, and the
+// time since the start, redrawn by a thread of its own at once after a
+// change and at least once a period otherwise, so that the line moves while
+// one long step (a factorisation) runs.
 class Progresso {
  public:
-  Progresso();
+  // Receives each state of the line, and "" when the line is to be cleared
+  // at the end; called from the drawing thread only.
+  using Desenho = std::function<void(const std::string& linha)>;
+
+  Progresso(Desenho desenhar, std::chrono::milliseconds periodo);
+  // Stops the drawing thread, which clears the line.
   ~Progresso();
   Progresso(const Progresso&) = delete;
   Progresso& operator=(const Progresso&) = delete;
 
-  // The phase shown from now on.
-  void mostrar(std::string fase);
-  // Clears the line; nothing more is shown.
-  void terminar();
+  // The text from now on, and the name of the count shown after it once it
+  // is above 0 ("generating" and "sweep": "generating: sweep 1520"); the
+  // count starts again from 0.
+  void mostrar(std::string texto, std::string contagem = {});
+  // The count; cheap enough to be called on every sweep.
+  void contar(long long k);
 
  private:
-  void desenhar_linha();
+  std::string linha() const;  // with mutex_ held
+  void desenhar_sempre();
 
-  bool ativo_;
+  Desenho desenhar_;
+  std::chrono::milliseconds periodo_;
   std::chrono::steady_clock::time_point inicio_;
   std::mutex mutex_;
-  std::condition_variable sinal_;
-  std::string fase_;
-  bool fim_ = false;
+  std::condition_variable mudanca_;
+  bool parar_ = false;
+  bool mudou_ = false;
+  std::string texto_, contagem_;
+  std::atomic<long long> k_{0};
   std::thread desenhista_;
 };
+
+// The line on standard error, rewritten in place: carriage return, clear to
+// the end of the line, the text.
+void desenhar_no_terminal(const std::string& linha);
 
 }  // namespace calor2d::analise

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "analise.hpp"
-#include "estudo.hpp"
 #include "servicos/falha.hpp"
 #include "variaveis/estado.hpp"
 
@@ -127,7 +126,7 @@ struct Conferencia {
   long long ficticios_fora = 0;    // fictitious centroids off their boundary face
   int linhas_fora = 0;             // boundary lines (of 4) not where calor2d's boundary values assume
   int cantos_fora = 0;             // corner centroids (of 4) off the domain's corners
-  estudo::Qualidade qualidade;
+  analise::Qualidade qualidade;
 };
 
 // Tolerance of the positions the check compares.
@@ -176,9 +175,9 @@ struct OpcoesJulgamento {
 struct Julgamento {
   analise::Solucao solucao;
   bool analitica = false;         // problem 1 or 2: Ta exists
-  estudo::Normas iteracao;        // listing's T - direct solution
-  estudo::Normas residuo;         // residual of the listing's T
-  estudo::Normas discretizacao;   // direct solution - Ta
+  analise::Normas iteracao;        // listing's T - direct solution
+  analise::Normas residuo;         // residual of the listing's T
+  analise::Normas discretizacao;   // direct solution - Ta
   double Tm_num = 0.0;            // of the listing
   double Tm_an = 0.0;             // exact
   double Tm_direto = 0.0;         // of the direct solution

@@ -47,12 +47,6 @@ std::array<Ponto, 4> cantos(const Estado& e, long long P) {
 
 constexpr const char* nome_canto[] = {"south-west", "south-east", "north-east", "north-west"};
 
-template <typename F>
-void cada_real(const Estado& e, F f) {
-  for (long long j = 2; j <= e.N2f - 1; ++j)
-    for (long long i = 2; i <= e.N1f - 1; ++i) f(i, j, i + (j - 1) * e.N1f);
-}
-
 // Distance from p to the segment a-b, and where along it p falls (0 at a,
 // 1 at b).
 double distancia_segmento(Ponto p, Ponto a, Ponto b, double& t) {
@@ -199,7 +193,7 @@ void conferir_contagens(const Estado& e, const MalhaLida& m, Conferencia& c, Pro
                 ") that the header of " + m.cabecalho.string() + " asks for: the files are not of one grid");
   }
   // Neighbouring volumes share the two vertices of their common face.
-  cada_real(e, [&](long long i, long long j, long long P) {
+  analise::cada_real(e, [&](long long i, long long j, long long P) {
     const long long E = P + 1, N = P + e.N1f;
     const bool leste = i < e.N1f - 1 && (e.vert(P, 2) != e.vert(E, 1) || e.vert(P, 3) != e.vert(E, 4));
     const bool norte = j < e.N2f - 1 && (e.vert(P, 4) != e.vert(N, 1) || e.vert(P, 3) != e.vert(N, 2));
@@ -212,7 +206,7 @@ void conferir_contagens(const Estado& e, const MalhaLida& m, Conferencia& c, Pro
 }
 
 void conferir_volumes(const Estado& e, const MalhaLida& m, Conferencia& c, Problemas& p) {
-  cada_real(e, [&](long long, long long, long long P) {
+  analise::cada_real(e, [&](long long, long long, long long P) {
     const auto q = cantos(e, P);
     int negativos = 0;
     std::size_t pior = 0;
@@ -302,7 +296,7 @@ Conferencia conferir_malha(const Estado& e, const MalhaLida& m, Problemas& p) {
   for (const Linha& l : linhas_de_contorno(e))
     if (!conferir_linha(e, m, l, p)) ++c.linhas_fora;
   conferir_cantos(e, m, c, p);
-  c.qualidade = estudo::qualidade_malha(e);
+  c.qualidade = analise::qualidade_malha(e);
   return c;
 }
 

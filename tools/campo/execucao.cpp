@@ -111,8 +111,10 @@ bool ler_malha(const fs::path& base, Estado& e, MalhaLida& m, Problemas& p) {
 }
 
 bool ler_execucao(const fs::path& pasta, Estado& e, Execucao& x, Problemas& p) {
+  // The names as people write them: "malha.txt" in the current folder, not
+  // "./malha.txt".
   x.pasta = pasta;
-  x.dados = pasta / "dados_poisson.txt";
+  x.dados = (pasta / "dados_poisson.txt").lexically_normal();
   if (!existe(x.dados, "the run data file", p)) return false;
   try {
     Entrada f = Entrada::abrir(x.dados.string(), 1);
@@ -122,8 +124,9 @@ bool ler_execucao(const fs::path& pasta, Estado& e, Execucao& x, Problemas& p) {
     return false;
   }
   // The names are relative to the run's folder, as they were to the run.
-  x.listagem = pasta / (std::string(nome_aparado(e.nome_saida)) + ".txt");
-  const bool malha = ler_malha(pasta / std::string(nome_aparado(e.nome_entrada)), e, x.malha, p);
+  x.listagem = (pasta / (std::string(nome_aparado(e.nome_saida)) + ".txt")).lexically_normal();
+  const bool malha =
+      ler_malha((pasta / std::string(nome_aparado(e.nome_entrada))).lexically_normal(), e, x.malha, p);
   if (!existe(x.listagem, "the results listing, nome_saida in dados_poisson.txt", p)) return false;
   bool lido = false;
   const std::string bytes = ler_bytes(x.listagem, lido);

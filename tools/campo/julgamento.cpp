@@ -13,29 +13,9 @@ namespace calor2d::campo {
 
 namespace {
 
-template <typename F>
-void cada_real(const Estado& e, F f) {
-  for (long long j = 2; j <= e.N2f - 1; ++j)
-    for (long long i = 2; i <= e.N1f - 1; ++i) f(i + (j - 1) * e.N1f);
-}
-
-// The largest |a - b| over the real volumes; not a number as soon as one
-// difference is not.
+// The largest |a - b| over the real volumes.
 double maior_diferenca(const Estado& e, const Campo& a, const Campo& b) {
-  double maior = 0.0;
-  cada_real(e, [&](long long P) {
-    const double d = std::fabs(a[P] - b[P]);
-    if (!(d <= maior)) maior = std::isnan(maior) ? maior : d;
-  });
-  return maior;
-}
-
-// Norms of a - b, with a maximum that a value which is not a number cannot
-// hide.
-estudo::Normas normas(const Estado& e, const Campo& a, const Campo& b) {
-  estudo::Normas n = estudo::normas_diferenca(e, a, b);
-  n.max = maior_diferenca(e, a, b);
-  return n;
+  return analise::normas_diferenca(e, a, b).max;
 }
 
 // The listing's T on the real volumes; each fictitious volume of the ring
@@ -44,7 +24,7 @@ estudo::Normas normas(const Estado& e, const Campo& a, const Campo& b) {
 // the corners, which have no equation, 0.0 as in a run.
 void campo_da_listagem(const Estado& e, const Listagem& l, Campo& T) {
   for (long long P = 1; P <= e.Ntf; ++P) T[P] = 0.0;
-  cada_real(e, [&](long long P) { T[P] = l.T[static_cast<std::size_t>(P - 1)]; });
+  analise::cada_real(e, [&](long long, long long, long long P) { T[P] = l.T[static_cast<std::size_t>(P - 1)]; });
   const long long n1f = e.N1f, n2f = e.N2f;
   const auto anel = [&](long long P, long long R, const Campo& a) { T[P] = (a[P] * T[R] + e.bp[P]) / e.ap[P]; };
   for (long long i = 2; i <= n1f - 1; ++i) {
@@ -62,7 +42,7 @@ void campo_da_listagem(const Estado& e, const Listagem& l, Campo& T) {
 void residuo(const Estado& e, const Campo& T, Campo& r) {
   const long long n1f = e.N1f;
   for (long long P = 1; P <= e.Ntf; ++P) r[P] = 0.0;
-  cada_real(e, [&](long long P) {
+  analise::cada_real(e, [&](long long, long long, long long P) {
     const double soma = e.asw[P] * T[P - n1f - 1] + e.as[P] * T[P - n1f] + e.an[P] * T[P + n1f] +
                         e.anw[P] * T[P + n1f - 1] + e.aw[P] * T[P - 1] + e.ae[P] * T[P + 1] +
                         e.ase[P] * T[P - n1f + 1] + e.ane[P] * T[P + n1f + 1] + e.bp[P];
@@ -95,6 +75,7 @@ void varrer(Estado& e, long long n) {
 Estimativa estimar_varreduras(Estado& e, const Campo& direto, double limite, const OpcoesJulgamento& o) {
   constexpr long long janela = 100;
   const auto inicio = std::chrono::steady_clock::now();
+  if (o.progresso) o.progresso->mostrar("estimating the sweeps still needed", "sweep");
   Estimativa r;
   Campo comeco, antes;
   comeco.alocar(e.Ntf);
@@ -111,12 +92,7 @@ Estimativa estimar_varreduras(Estado& e, const Campo& direto, double limite, con
                  ")";
       return r;
     }
-    if (o.progresso) {
-      char b[160];
-      std::snprintf(b, sizeof b, "estimating the sweeps still needed: %lld sweeps run, contraction %.6f", k,
-                    ha_taxa ? std::exp(taxa_anterior) : 0.0);
-      o.progresso->mostrar(ha_taxa ? b : "estimating the sweeps still needed: " + std::to_string(k) + " sweeps run");
-    }
+    if (o.progresso) o.progresso->contar(k);
     copiar(e, e.T, comeco);
     varrer(e, janela - 1);
     copiar(e, e.T, antes);
@@ -178,8 +154,7 @@ Julgamento julgar(Estado& e, const Listagem& tabela, Campos& c, const OpcoesJulg
   c.direto.alocar(e.Ntf);
   c.residuo.alocar(e.Ntf);
 
-  if (o.progresso)
-    o.progresso->mostrar("solving the discrete system directly (" + std::to_string(e.Ntf - 4) + " unknowns)");
+  if (o.progresso) o.progresso->mostrar("solving the discrete system (" + std::to_string(e.Ntf - 4) + " unknowns)");
   j.solucao = analise::resolver_sistema(e, o.solucao);
   copiar(e, e.T, c.direto);
   temperatura_media(e);
@@ -192,9 +167,9 @@ Julgamento julgar(Estado& e, const Listagem& tabela, Campos& c, const OpcoesJulg
   residuo(e, c.T, c.residuo);
   Campo zero;
   zero.alocar(e.Ntf);
-  j.iteracao = normas(e, c.T, c.direto);
-  j.residuo = normas(e, c.residuo, zero);
-  j.discretizacao = normas(e, c.direto, e.Ta);
+  j.iteracao = analise::normas_diferenca(e, c.T, c.direto);
+  j.residuo = analise::normas_diferenca(e, c.residuo, zero);
+  j.discretizacao = analise::normas_diferenca(e, c.direto, e.Ta);
   j.maximo_T = maior_diferenca(e, c.direto, zero);
 
   // The bar: 1 % of the discretisation error, unless there is no analytical

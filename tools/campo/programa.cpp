@@ -2,6 +2,7 @@
 // status.
 
 #include "campo.hpp"
+#include "servicos/plataforma.hpp"
 
 namespace calor2d::campo {
 
@@ -29,8 +30,13 @@ Relato conferir_so_malha(const fs::path& base) {
 }
 
 Relato julgar_pasta(const fs::path& pasta, fs::path saida, bool iterativa) {
-  analise::Progresso progresso;
-  progresso.mostrar("reading the run in " + pasta.string());
+  // On a terminal a line shows the step and the time spent.
+  std::optional<analise::Progresso> progresso;
+  if (erro_padrao_e_terminal()) progresso.emplace(analise::desenhar_no_terminal, std::chrono::milliseconds(250));
+  const auto mostrar = [&](const std::string& passo) {
+    if (progresso) progresso->mostrar(passo);
+  };
+  mostrar("reading the run in " + pasta.string());
   Problemas p;
   Estado e;
   Execucao x;
@@ -45,12 +51,12 @@ Relato julgar_pasta(const fs::path& pasta, fs::path saida, bool iterativa) {
   Campos campos;
   OpcoesJulgamento o;
   o.solucao.iterativa = iterativa;
-  o.progresso = &progresso;
+  o.progresso = progresso ? &*progresso : nullptr;
   const Julgamento j = julgar(e, x.tabela, campos, o);
   s.julgamento = &j;
 
-  progresso.mostrar("writing the files");
-  if (saida.empty()) saida = pasta / "campo";
+  mostrar("writing the files");
+  saida = (saida.empty() ? pasta / "campo" : saida).lexically_normal();
   std::error_code erro;
   fs::create_directories(saida, erro);
   if (erro)
@@ -68,10 +74,9 @@ Relato julgar_pasta(const fs::path& pasta, fs::path saida, bool iterativa) {
   gravar(roteiro, roteiro_mapa("calor2d-campo: " + titulo_mapa(e, j), dados, png));
   // An earlier plot must not pass for this one.
   fs::remove(saida / png, erro);
-  progresso.mostrar("drawing the maps with gnuplot");
+  mostrar("drawing the maps with gnuplot");
   const std::optional<std::string> aviso = analise::desenhar(saida, roteiro, dados);
   if (!aviso) s.arquivos.push_back((saida / png).string());
-  progresso.terminar();
   return relato(sumario_markdown(e, s), aviso ? "calor2d-campo: " + *aviso + "\n" : "", p,
                 j.convergiu ? estado_sadio : estado_nao_convergiu);
 }

@@ -33,7 +33,7 @@ std::string csv_campo(const Estado& e, const Campos& c) {
       const long long P = i + (j - 1) * e.N1f;
       s += std::to_string(i) + ',' + std::to_string(j) + ',' + std::to_string(P);
       for (double v : {e.xp[P], e.yp[P], c.T[P], e.Ta[P], c.direto[P], c.T[P] - c.direto[P], c.residuo[P],
-                       estudo::area_volume(e, P)}) {
+                       analise::area_volume(e, P)}) {
         s += ',';
         analise::acrescentar_real(s, v);
       }
@@ -51,8 +51,8 @@ std::vector<analise::CampoCelula> campos_vts(const Estado& e, const Campos& c) {
       {"T_direct", [&](long long P) { return c.direto[P]; }},
       {"iteration_error", [&](long long P) { return c.T[P] - c.direto[P]; }},
       {"residual", [&](long long P) { return c.residuo[P]; }},
-      {"area", [&](long long P) { return estudo::area_volume(e, P); }},
-      {"non_orthogonality", [&](long long P) { return estudo::nao_ortogonalidade(e, P); }},
+      {"area", [&](long long P) { return analise::area_volume(e, P); }},
+      {"non_orthogonality", [&](long long P) { return analise::nao_ortogonalidade(e, P); }},
   };
 }
 
@@ -82,7 +82,7 @@ std::string roteiro_mapa(const std::string& titulo, const std::string& dados, co
   std::string s;
   s += "# T and T - Ta of a calor2d run, each volume filled with its own value. Run in this folder: gnuplot " +
        png.substr(0, png.size() - 4) + ".gp\n";
-  s += "set terminal pngcairo size 1500,640 enhanced font 'sans,11'\n";
+  s += "set terminal pngcairo size 1300,600 enhanced font 'sans,11'\n";
   s += "set output " + entre_aspas(png) + "\n";
   s += "set pm3d map corners2color c1\n";
   s += "set size ratio -1\n";

@@ -71,7 +71,7 @@ std::string secao_malha(const Estado& e, const Conferencia& c) {
                                              " not where calor2d's boundary values assume" + ver},
        {"corner centroids", c.cantos_fora == 0 ? "at the domain's corners"
                                                : std::to_string(c.cantos_fora) + " of 4 off the domain's corners" + ver}});
-  const estudo::Qualidade& q = c.qualidade;
+  const analise::Qualidade& q = c.qualidade;
   s += "Quality, as calor2d-estudo measures it: cell areas; smallest scaled corner Jacobian (1 for right angles, 0 or "
        "less for a degenerate or folded cell); largest angle in degrees between a face normal and the line joining "
        "the centroids across it; largest ratio of mean side lengths.\n\n";
@@ -113,7 +113,7 @@ std::string secao_execucao(const Estado& e, const Sumario& s) {
          (j.solucao.convergiu ? "." : ": the reference is not exact to that tolerance.");
   }
   t += "\n\n## Errors\n\nOver the real volumes: L1 and L2 are area-weighted means, max the largest value.\n\n";
-  const auto linha = [](const std::string& nome, const estudo::Normas& n) {
+  const auto linha = [](const std::string& nome, const analise::Normas& n) {
     return std::vector<std::string>{nome, e4(n.L1), e4(n.L2), e4(n.max)};
   };
   std::vector<std::vector<std::string>> linhas{

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <limits>
 
-#include "estudo.hpp"
+#include "analise.hpp"
 
-namespace calor2d::estudo {
+namespace calor2d::analise {
 
 namespace {
 
@@ -26,12 +26,6 @@ std::array<Ponto, 4> cantos(const Estado& e, long long P) {
     c[static_cast<std::size_t>(k)] = {e.x[v], e.y[v]};
   }
   return c;
-}
-
-template <typename F>
-void cada_real(const Estado& e, F f) {
-  for (long long j = 2; j <= e.N2f - 1; ++j)
-    for (long long i = 2; i <= e.N1f - 1; ++i) f(i, j, i + (j - 1) * e.N1f);
 }
 
 // Angle, in degrees, between the normal of the face from a to b (pointing
@@ -68,6 +62,8 @@ double espacamento_medio(const Estado& e) {
   return std::sqrt(soma / e.Nt);
 }
 
+// A difference that is not a number makes every norm not a number: the
+// maximum too, which a plain comparison would let it slip past.
 Normas normas_diferenca(const Estado& e, const Campo& a, const Campo& b) {
   double area = 0.0, s1 = 0.0, s2 = 0.0, maior = 0.0;
   cada_real(e, [&](long long, long long, long long P) {
@@ -76,7 +72,7 @@ Normas normas_diferenca(const Estado& e, const Campo& a, const Campo& b) {
     area += w;
     s1 += w * d;
     s2 += w * d * d;
-    maior = std::max(maior, d);
+    if (!(d <= maior) && !std::isnan(maior)) maior = d;
   });
   return {s1 / area, std::sqrt(s2 / area), maior};
 }
@@ -123,4 +119,4 @@ Qualidade qualidade_malha(const Estado& e) {
   return q;
 }
 
-}  // namespace calor2d::estudo
+}  // namespace calor2d::analise
