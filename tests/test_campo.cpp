@@ -20,6 +20,7 @@
 #include "processamento/processamento.hpp"
 #include "servicos/plataforma.hpp"
 #include "solver/gauss_seidel.hpp"
+#include "vts_teste.hpp"
 
 namespace calor2d {
 namespace {
@@ -482,64 +483,53 @@ TEST(SolucaoCampo, IterativaIgualALu) {
   }
 }
 
-// A Python that has VTK's reader, or an empty text.
-std::string python_com_vtk() {
-  for (const char* python : {"/usr/bin/python3", "python3"})
-    if (executar_programa({python, "-c",
-                           "import importlib.util, sys; sys.exit(importlib.util.find_spec('vtkmodules') is None)"},
-                          ".") == 0)
-      return python;
-  return {};
-}
-
 TEST(ProgramaCampo, VtsLidoPeloLeitorDoParaView) {
-  const std::string python = python_com_vtk();
+  const std::string python = teste::python_com_vtk();
   if (python.empty()) GTEST_SKIP() << "python3-vtk9 is not installed: the .vts file cannot be read back";
   const fs::path pasta = com_malha("campo-vts", 6, 3, 2);
   rodar(pasta, 5);
   ASSERT_EQ(campo(pasta, "").estado, 3);
-  ASSERT_EQ(executar_programa({python, std::string(CALOR2D_FIXTURES) + "/ler_vts.py", "campo/saida.vts", "lido.txt"},
-                              pasta.string()),
-            0);
-  std::ifstream lido(pasta / "lido.txt");
-  int nx = 0, ny = 0, nz = 0;
-  lido >> nx >> ny >> nz;
-  EXPECT_EQ(nx, 7);
-  EXPECT_EQ(ny, 4);
-  EXPECT_EQ(nz, 1);
+  const teste::VtsLido lido = teste::ler_vts(python, pasta, "campo/saida.vts");
+  ASSERT_TRUE(lido.lido);
+  EXPECT_EQ(lido.nx, 7);
+  EXPECT_EQ(lido.ny, 4);
+  EXPECT_EQ(lido.nz, 1);
   const malha::Malha m = gerada(6, 3, 2);
+  ASSERT_EQ(lido.pontos.size(), 28u);
   for (std::size_t k = 0; k < 28; ++k) {
-    double x = 0, y = 0, z = 1;
-    lido >> x >> y >> z;
-    EXPECT_EQ(x, m.x[k]);
-    EXPECT_EQ(y, m.y[k]);
-    EXPECT_EQ(z, 0.0);
+    EXPECT_EQ(lido.pontos[k][0], m.x[k]);
+    EXPECT_EQ(lido.pontos[k][1], m.y[k]);
+    EXPECT_EQ(lido.pontos[k][2], 0.0);
   }
-  // Every cell array by name, as the CSV has the same values.
+  // Every cell array by name, with the CSV's values where it has them.
   std::stringstream csv(ler(pasta / "campo" / "saida_campo.csv"));
   std::string linha;
   std::getline(csv, linha);
-  std::vector<std::vector<std::string>> linhas;
-  while (std::getline(csv, linha)) linhas.push_back(dividir(linha, ','));
-  const std::pair<const char*, int> nomes[] = {{"T", 5},        {"Ta", -1},  {"T_minus_Ta", -1}, {"T_direct", 7},
-                                               {"iteration_error", 8}, {"residual", 9}, {"area", 10},
-                                               {"non_orthogonality", -1}};
-  for (const auto& [nome, coluna] : nomes) {
-    std::string lido_nome;
-    lido >> lido_nome;
-    EXPECT_EQ(lido_nome, nome);
-    for (const auto& l : linhas) {
-      double v = 0;
-      lido >> v;
-      if (coluna >= 0) {
-        EXPECT_EQ(v, std::strtod(l[static_cast<std::size_t>(coluna)].c_str(), nullptr)) << nome;
-      }
-      if (std::string(nome) == "T_minus_Ta") {
-        EXPECT_EQ(v, std::strtod(l[5].c_str(), nullptr) - std::strtod(l[6].c_str(), nullptr));
-      }
+  std::vector<std::vector<double>> linhas;
+  while (std::getline(csv, linha)) {
+    linhas.emplace_back();
+    for (const std::string& c : dividir(linha, ',')) linhas.back().push_back(std::strtod(c.c_str(), nullptr));
+  }
+  ASSERT_EQ(linhas.size(), 18u);
+  const auto coluna = [&](std::size_t c) {
+    std::vector<double> v;
+    for (const auto& l : linhas) v.push_back(l[c]);
+    return v;
+  };
+  std::vector<double> diferenca;
+  for (const auto& l : linhas) diferenca.push_back(l[5] - l[6]);
+  const std::pair<const char*, std::vector<double>> esperados[] = {
+      {"T", coluna(5)},         {"Ta", coluna(6)},      {"T_minus_Ta", diferenca},
+      {"T_direct", coluna(7)},  {"iteration_error", coluna(8)}, {"residual", coluna(9)},
+      {"area", coluna(10)},     {"non_orthogonality", {}}};
+  ASSERT_EQ(lido.celulas.size(), std::size(esperados));
+  for (std::size_t c = 0; c < std::size(esperados); ++c) {
+    EXPECT_EQ(lido.celulas[c].first, esperados[c].first);
+    EXPECT_EQ(lido.celulas[c].second.size(), 18u);
+    if (!esperados[c].second.empty()) {
+      EXPECT_EQ(lido.celulas[c].second, esperados[c].second) << esperados[c].first;
     }
   }
-  EXPECT_TRUE(static_cast<bool>(lido));
 }
 
 }  // namespace

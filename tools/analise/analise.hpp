@@ -112,6 +112,9 @@ struct CampoCelula {
 // that the mesh's own vertex numbering does not matter.
 int vertice_da_grade(const Estado& e, long long a, long long b);
 
+// A number in a printf format ("%.4e"), for reports.
+std::string formatar(const char* formato, double v);
+
 // Appends the value with 17 significant digits (printf's %.17g), so that
 // reading it back gives the same double.
 void acrescentar_real(std::string& s, double v);

@@ -1,7 +1,15 @@
+#include <cstdio>
+
 #include "analise.hpp"
 #include "servicos/plataforma.hpp"
 
 namespace calor2d::analise {
+
+std::string formatar(const char* formato, double v) {
+  char b[64];
+  std::snprintf(b, sizeof b, formato, v);
+  return b;
+}
 
 void gravar(const std::filesystem::path& arquivo, const std::string& conteudo) {
   const ResultadoGravacao r = gravar_arquivo_inteiro(arquivo.string(), conteudo);

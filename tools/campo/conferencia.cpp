@@ -27,11 +27,7 @@ double vetorial(Ponto a, Ponto b) { return a.x * b.y - a.y * b.x; }
 double escalar(Ponto a, Ponto b) { return a.x * b.x + a.y * b.y; }
 double distancia(Ponto a, Ponto b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
-std::string real(double v) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%.10g", v);
-  return b;
-}
+std::string real(double v) { return analise::formatar("%.10g", v); }
 
 std::string ponto(Ponto p) { return "(" + real(p.x) + ", " + real(p.y) + ")"; }
 

@@ -3,7 +3,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 
 #include "campo.hpp"
 #include "processamento/processamento.hpp"
@@ -117,18 +116,15 @@ Estimativa estimar_varreduras(Estado& e, const Campo& direto, double limite, con
       return r;
     }
     if (mudanca == 0.0) {
-      char b[64];
-      std::snprintf(b, sizeof b, "%.4e", erro);
-      r.motivo = "the sweeps no longer change T, at an iteration error of " + std::string(b) + ", above the bar";
+      r.motivo = "the sweeps no longer change T, at an iteration error of " + analise::formatar("%.4e", erro) +
+                 ", above the bar";
       return r;
     }
     if (mudanca_anterior > 0.0) {
       const double taxa = std::log(mudanca / mudanca_anterior) / janela;
       if (ha_taxa && std::fabs(taxa - taxa_anterior) < 0.01 * std::fabs(taxa)) {
         if (!(taxa < 0.0)) {
-          char b[64];
-          std::snprintf(b, sizeof b, "%.6f", std::exp(taxa));
-          r.motivo = "the sweeps diverge: each multiplies the change of T by " + std::string(b);
+          r.motivo = "the sweeps diverge: each multiplies the change of T by " + analise::formatar("%.6f", std::exp(taxa));
           return r;
         }
         r.disponivel = true;

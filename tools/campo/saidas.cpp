@@ -10,11 +10,7 @@ namespace calor2d::campo {
 
 namespace {
 
-std::string curto(double v) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%.4e", v);
-  return b;
-}
+std::string curto(double v) { return analise::formatar("%.4e", v); }
 
 // A text inside a single-quoted gnuplot string, where '' stands for '.
 std::string entre_aspas(const std::string& t) {
@@ -92,16 +88,18 @@ std::string roteiro_mapa(const std::string& titulo, const std::string& dados, co
   s += "set ytics 0.25\n";
   s += "set colorbox\n";
   s += "set multiplot layout 1,2 title " + entre_aspas(titulo) + " noenhanced\n";
-  s += "set title 'T'\n";
+  const auto mapa = [&](const char* nome, int coluna) {
+    s += std::string("set title '") + nome + "'\n";
+    s += "splot " + entre_aspas(dados) + " using 1:2:" + std::to_string(coluna) + " with pm3d notitle\n";
+  };
   s += "set palette rgbformulae 30,31,32\n";
-  s += "splot " + entre_aspas(dados) + " using 1:2:3 with pm3d notitle\n";
-  s += "set title 'T - Ta'\n";
-  // A diverging palette, white at zero.
+  mapa("T", 3);
+  // A diverging palette, white at zero, its range symmetric.
   s += "set palette defined (-1 '#2166ac', 0 '#f7f7f7', 1 '#b2182b')\n";
   s += "stats " + entre_aspas(dados) + " using 4 nooutput\n";
   s += "m = (abs(STATS_min) > abs(STATS_max) ? abs(STATS_min) : abs(STATS_max))\n";
   s += "if (m > 0) { set cbrange [-m:m] }\n";
-  s += "splot " + entre_aspas(dados) + " using 1:2:4 with pm3d notitle\n";
+  mapa("T - Ta", 4);
   s += "unset multiplot\n";
   return s;
 }

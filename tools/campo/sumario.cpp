@@ -7,13 +7,9 @@
 
 namespace calor2d::campo {
 
-namespace {
+using analise::formatar;
 
-std::string formatar(const char* formato, double v) {
-  char b[64];
-  std::snprintf(b, sizeof b, formato, v);
-  return b;
-}
+namespace {
 
 std::string e4(double v) { return formatar("%.4e", v); }
 // Ten decimals, or ten significant digits for a value far from 1.
