@@ -372,6 +372,9 @@ TEST(ProgramaCampo, ProblemasDaMalhaNomeados) {
        [&](ArquivosMalha& a) { a.cabecalho = trocar_linha(a.cabecalho, vertice(1, 8), "0.5 0.95"); },
        "boundary: the north line of malha.txt (grid row b = 8): its face 1 has its midpoint at (0.5, 0.975), where "
        "calor2d's boundary values are taken at (0.5, 0.9791666667)"},
+      // calor2d reads it (no vertex table, four centroids); nothing can be measured.
+      {"no real volume", [&](ArquivosMalha& a) { a.cabecalho = trocar_linha(a.cabecalho, 1, "0 0 25 9 2"); },
+       "malha.txt: N1 = 0 and N2 = 0: expected a grid of at least one real volume along ksi and along eta"},
       {"corner centroid", [&](ArquivosMalha& a) { a.centroides = trocar_linha(a.centroides, 1, "0 0.9"); },
        "the centroid of the south-west corner volume P 1 (i 1, j 1) in malha_cent_fict.txt, (0, 0.9), is not at the "
        "domain's corner (0, 1)"},
@@ -388,6 +391,8 @@ TEST(ProgramaCampo, ProblemasDaMalhaNomeados) {
       EXPECT_EQ(r.estado, 0) << r.erro;
       EXPECT_EQ(r.erro, "");
       EXPECT_NE(r.saida.find("| boundary | on the L-shaped domain"), std::string::npos) << r.saida;
+      // The header file's name stands for the base.
+      EXPECT_EQ(campo(pasta, "--malha malha.txt").estado, 0);
       continue;
     }
     EXPECT_EQ(r.estado, 1) << c.nome;

@@ -258,7 +258,9 @@ struct Relato {
 // work cannot be done.
 Relato julgar_pasta(const fs::path& pasta, fs::path saida, bool iterativa);
 
-// The mesh files <base>.txt, <base>_vert_fict.txt, <base>_cent_fict.txt checked.
-Relato conferir_so_malha(const fs::path& base);
+// The mesh files <base>.txt, <base>_vert_fict.txt, <base>_cent_fict.txt
+// checked; a base given as the header file's name (malha.txt) stands for
+// its base.
+Relato conferir_so_malha(fs::path base);
 
 }  // namespace calor2d::campo

@@ -101,6 +101,12 @@ bool ler_malha(const fs::path& base, Estado& e, MalhaLida& m, Problemas& p) {
     Entrada f = Entrada::abrir(m.centroides.string(), 3);
     ler_centroides(e, f);
     m.linhas_a_mais[2] = registros_a_mais(f);
+    // Every measure of the check and every file is made of real volumes.
+    if (e.N1 < 1 || e.N2 < 1) {
+      p.push_back(m.cabecalho.string() + ": N1 = " + std::to_string(e.N1) + " and N2 = " + std::to_string(e.N2) +
+                  ": expected a grid of at least one real volume along ksi and along eta");
+      return false;
+    }
     alocar_campos(e);
     metricas(e);
   } catch (const ErroDeExecucao& x) {

@@ -16,7 +16,11 @@ Relato relato(std::string sumario, std::string avisos, const Problemas& p, int e
 
 }  // namespace
 
-Relato conferir_so_malha(const fs::path& base) {
+Relato conferir_so_malha(fs::path base) {
+  // The header file's own name, malha.txt, stands for its base malha.
+  std::error_code erro;
+  if (base.extension() == ".txt" && !fs::exists(base.string() + ".txt", erro) && fs::is_regular_file(base, erro))
+    base.replace_extension();
   Problemas p;
   Estado e;
   MalhaLida m;

@@ -92,13 +92,17 @@ std::string roteiro_mapa(const std::string& titulo, const std::string& dados, co
     s += std::string("set title '") + nome + "'\n";
     s += "splot " + entre_aspas(dados) + " using 1:2:" + std::to_string(coluna) + " with pm3d notitle\n";
   };
+  // The colour range of each map from its values; a uniform field gets a
+  // range around its value.
   s += "set palette rgbformulae 30,31,32\n";
+  s += "stats " + entre_aspas(dados) + " using 3 nooutput\n";
+  s += "if (STATS_max > STATS_min) { set cbrange [STATS_min:STATS_max] } else { set cbrange [STATS_min-1:STATS_max+1] }\n";
   mapa("T", 3);
   // A diverging palette, white at zero, its range symmetric.
   s += "set palette defined (-1 '#2166ac', 0 '#f7f7f7', 1 '#b2182b')\n";
   s += "stats " + entre_aspas(dados) + " using 4 nooutput\n";
   s += "m = (abs(STATS_min) > abs(STATS_max) ? abs(STATS_min) : abs(STATS_max))\n";
-  s += "if (m > 0) { set cbrange [-m:m] }\n";
+  s += "if (m > 0) { set cbrange [-m:m] } else { set cbrange [-1:1] }\n";
   mapa("T - Ta", 4);
   s += "unset multiplot\n";
   return s;
