@@ -1,8 +1,9 @@
 #pragma once
-// What the programs that judge calor2d's results share: the discrete system
-// of a run solved as one linear system, the ParaView file of a grid and its
-// cell fields, the line that shows progress on a terminal, the hand-off of
-// a plot to gnuplot and the writing of their files.
+// What the programs that judge calor2d's results, calor2d-estudo and
+// calor2d-campo, share: the measures of a grid and of a field, the discrete
+// system of a run solved as one linear system, the ParaView file of a grid
+// and its cell fields, the progress line, the writing of their files and
+// the hand-off of a plot to gnuplot.
 
 #include <atomic>
 #include <chrono>

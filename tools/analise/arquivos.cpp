@@ -1,4 +1,7 @@
+// Numbers for reports, whole files written, plots handed to gnuplot.
+
 #include <cstdio>
+#include <stdexcept>
 
 #include "analise.hpp"
 #include "servicos/plataforma.hpp"

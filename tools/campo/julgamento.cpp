@@ -127,9 +127,16 @@ Estimativa estimar_varreduras(Estado& e, const Campo& direto, double limite, con
           r.motivo = "the sweeps diverge: each multiplies the change of T by " + analise::formatar("%.6f", std::exp(taxa));
           return r;
         }
+        // Beyond 10^15 sweeps (years of running) no count is worth giving.
+        const double mais = std::ceil(std::log(limite / erro) / taxa);
+        if (!(mais < 1e15)) {
+          r.motivo = "the sweeps contract by " + analise::formatar("%.17g", std::exp(taxa)) +
+                     " each: more than 1e15 would be needed";
+          return r;
+        }
         r.disponivel = true;
         r.contracao = std::exp(taxa);
-        r.varreduras = k + static_cast<long long>(std::ceil(std::log(limite / erro) / taxa));
+        r.varreduras = k + static_cast<long long>(mais);
         return r;
       }
       taxa_anterior = taxa;
