@@ -272,17 +272,6 @@ TEST(ProgramaCampo, ExecucaoConvergida24x8) {
 }
 
 TEST(ProgramaCampo, ExecucaoNaoConvergida96x32) {
-  const fs::path pasta = com_malha("campo-96x32", 96, 32, 2);
-  rodar(pasta, 100);
-  const Saida r = campo(pasta, "--saida fora");
-  EXPECT_EQ(r.estado, 3) << r.erro;
-  EXPECT_NE(r.saida.find("\nconverged: no (bar: iteration error (max) below 1 % of the discretisation error (max)"),
-            std::string::npos)
-      << r.saida;
-  const double sugeridas = numero_depois(r.saida, "Sweeps still needed: about ");
-  ASSERT_FALSE(std::isnan(sugeridas)) << r.saida;
-  EXPECT_TRUE(fs::exists(pasta / "fora" / "saida.vts"));
-
   // The truth: plain sweeps from the run's start until the iteration error
   // (max) is below 1 % of the discretisation error (max).
   Estado e;
@@ -306,14 +295,28 @@ TEST(ProgramaCampo, ExecucaoNaoConvergida96x32) {
   };
   const double barra = 0.01 * maior(direto, e.Ta);
   teste::preencher(e.T, 0.0);
-  long long n = 0;
+  long long verdade = 0;
   while (!(maior(e.T, direto) < barra)) {
     gauss_seidel(e.T, e.ap, e.ae, e.aw, e.an, e.as, e.ane, e.anw, e.ase, e.asw, e.bp, e.N1f, e.N2f, e.Ntf, 1);
-    ASSERT_LT(++n, 1000000);
+    ASSERT_LT(++verdade, 1000000);
   }
-  const double verdade = static_cast<double>(n - 100);
-  EXPECT_GE(sugeridas, verdade / 2) << verdade;
-  EXPECT_LE(sugeridas, verdade * 2) << verdade;
+
+  // After 100 sweeps the count is found by running the sweeps; after 1000,
+  // from the contraction. Either way within a factor 2 of the truth.
+  const fs::path pasta = com_malha("campo-96x32", 96, 32, 2);
+  for (const auto& [feitas, forma] : {std::pair{100, "Sweeps still needed: "}, {1000, "Sweeps still needed: about "}}) {
+    rodar(pasta, feitas);
+    const Saida r = campo(pasta, "--saida fora");
+    EXPECT_EQ(r.estado, 3) << r.erro;
+    EXPECT_NE(r.saida.find("\nconverged: no (bar: iteration error (max) below 1 % of the discretisation error (max)"),
+              std::string::npos)
+        << r.saida;
+    const double sugeridas = numero_depois(r.saida, forma);
+    ASSERT_FALSE(std::isnan(sugeridas)) << r.saida;
+    EXPECT_GE(sugeridas, (verdade - feitas) / 2.0) << verdade;
+    EXPECT_LE(sugeridas, (verdade - feitas) * 2.0) << verdade;
+    EXPECT_TRUE(fs::exists(pasta / "fora" / "saida.vts"));
+  }
 }
 
 // The mesh files of a 24 x 8 type 2 grid as texts, changed by a case.

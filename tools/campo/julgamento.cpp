@@ -62,33 +62,56 @@ void varrer(Estado& e, long long n) {
 
 }  // namespace
 
-// The contraction per sweep is measured over windows of 100 sweeps: the
-// ratio of the max |change of T| of the last sweep of a window to that of
-// the window before, to the power 1/100 (the geometric mean of the 100
-// ratios of successive changes). The count of sweeps depends on its
-// logarithm, the rate, so the estimate is made once the rate varies by less
-// than 1 % from one window to the next: the iteration error then falls by
-// the contraction each sweep, and n more sweeps take it from its present
-// value to the bar when contraction^n = bar / error. A window whose sweeps
-// bring the error under the bar is run again sweep by sweep to count them.
+// The contraction per sweep is measured over windows of sweeps: the ratio
+// of the max |change of T| of the last sweep of a window to that of the
+// window before, to the power one over the window's length (the geometric
+// mean of the ratios of successive changes). The count of sweeps depends on
+// its logarithm, the rate, so the estimate is made once the rate varies by
+// less than 1 % from one window to the next: the iteration error then falls
+// by the contraction each sweep, and n more sweeps take it from its present
+// value to the bar when contraction^n = bar / error.
+//
+// The windows double in length from 100 sweeps. On a fine grid the rate
+// keeps drifting for a long time, the faster modes of the error dying out
+// one after the other while the slowest takes over, slowly enough that two
+// windows of 100 sweeps agree to 1 % long before the rate has settled: on
+// 1024 x 512, from a 1000-sweep listing, they agree at a contraction of
+// 0.999858 and foretell 96 749 sweeps, while 96 749 sweeps leave the error at
+// 4 % of the way and a contraction of 0.999981. Windows that double ask the
+// rate to hold over a span that grows with the sweeps already run.
+//
+// A window whose sweeps bring the error under the bar is run again, a
+// hundred sweeps at a time and the last hundred one by one, to count them.
 Estimativa estimar_varreduras(Estado& e, const Campo& direto, double limite, const OpcoesJulgamento& o) {
-  constexpr long long janela = 100;
+  constexpr long long primeira = 100;
   const auto inicio = std::chrono::steady_clock::now();
+  const auto segundos = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count(); };
   if (o.progresso) o.progresso->mostrar("estimating the sweeps still needed", "sweep");
   Estimativa r;
   Campo comeco, antes;
   comeco.alocar(e.Ntf);
   antes.alocar(e.Ntf);
-  double mudanca_anterior = 0.0, taxa_anterior = 0.0;
+  double mudanca_anterior = 0.0, taxa_anterior = 0.0, taxa_antes = 0.0;
   bool ha_taxa = false;
-  for (long long k = 0;;) {
-    const std::chrono::duration<double> t = std::chrono::steady_clock::now() - inicio;
-    if (k >= o.max_varreduras || t.count() >= o.max_segundos) {
+  long long k = 0;
+  for (long long janela = primeira;; janela = k) {
+    // A window that would pass either limit is not begun; its time is
+    // foretold from the sweeps run so far.
+    const bool sem_varreduras = k + janela > o.max_varreduras;
+    if (sem_varreduras || (k > 0 && segundos() * (k + janela) / k > o.max_segundos)) {
       r.medidas = k;
-      r.motivo = "the contraction per sweep did not settle within " + std::to_string(k) + " sweeps (" +
-                 (k >= o.max_varreduras ? "the limit of " + std::to_string(o.max_varreduras) + " sweeps"
-                                        : "the limit of " + std::to_string(static_cast<long long>(o.max_segundos)) + " s") +
-                 ")";
+      r.motivo = "the contraction per sweep did not settle within the limit of " +
+                 (sem_varreduras ? std::to_string(o.max_varreduras) + " sweeps"
+                                 : std::to_string(static_cast<long long>(o.max_segundos)) + " s") +
+                 " (" + std::to_string(k) + " sweeps run)";
+      // While the contraction grows, the slower modes taking over, the
+      // sweeps it foretells are fewer than those still needed.
+      if (ha_taxa && taxa_anterior < 0.0 && taxa_anterior > taxa_antes) {
+        const double erro = maior_diferenca(e, e.T, direto);
+        r.motivo += "; the contraction was still growing, to " + analise::formatar("%.6f", std::exp(taxa_anterior)) +
+                    ", at which " + analise::formatar("%.0f", std::ceil(std::log(limite / erro) / taxa_anterior)) +
+                    " more sweeps would do: the run needs more than that";
+      }
       return r;
     }
     if (o.progresso) o.progresso->contar(k);
@@ -103,10 +126,20 @@ Estimativa estimar_varreduras(Estado& e, const Campo& direto, double limite, con
     if (erro < limite) {
       copiar(e, comeco, e.T);
       long long n = k - janela;
+      const auto abaixo = [&] { return maior_diferenca(e, e.T, direto) < limite; };
+      while (n + primeira < k) {
+        copiar(e, e.T, antes);
+        varrer(e, primeira);
+        if (abaixo()) {
+          copiar(e, antes, e.T);
+          break;
+        }
+        n += primeira;
+      }
       do {
         varrer(e, 1);
         ++n;
-      } while (!(maior_diferenca(e, e.T, direto) < limite) && n < k);
+      } while (!abaixo() && n < k);
       r.disponivel = r.contada = true;
       r.varreduras = n;
       return r;
@@ -139,6 +172,7 @@ Estimativa estimar_varreduras(Estado& e, const Campo& direto, double limite, con
         r.varreduras = k + static_cast<long long>(mais);
         return r;
       }
+      taxa_antes = ha_taxa ? taxa_anterior : taxa;
       taxa_anterior = taxa;
       ha_taxa = true;
     }
