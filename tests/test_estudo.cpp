@@ -16,7 +16,6 @@
 #include <mutex>
 #include <sstream>
 #include <thread>
-#include <unistd.h>
 
 #include "coeficientes/coeficientes.hpp"
 #include "estudo.hpp"
@@ -25,6 +24,7 @@
 #include "processamento/processamento.hpp"
 #include "progresso.hpp"
 #include "servicos/plataforma.hpp"
+#include "servicos/seno.hpp"
 #include "solver/gauss_seidel.hpp"
 #include "vts_teste.hpp"
 
@@ -251,7 +251,7 @@ TEST(SolucaoDireta, IgualAVarredurasConvergidas) {
     if (forma == 0) return teste::malha_torta(8, 4);
     if (forma == 1) return teste::malha_afim(6, 4);
     Estado e;
-    e.pi = std::acos(-1.0);
+    e.pi = pi;
     produtor_gerador(forma - 1, 1.0, 1.0)({8, 4}, e);
     alocar_campos(e);
     return e;
@@ -555,8 +555,7 @@ TEST(ProgressoEstudo, RedesenhaDuranteUmaEtapaLonga) {
 TEST(VtsEstudo, LidoPeloLeitorDoParaView) {
   const std::string python = teste::python_com_vtk();
   if (python.empty()) GTEST_SKIP() << "python3-vtk9 is not installed: the .vts file cannot be read back";
-  const auto pasta = std::filesystem::temp_directory_path() / ("calor2d-vts-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(pasta);
+  const teste::PastaDeTeste pasta("vts");
   Opcoes o;
   o.problema = 2;
   Estado e;
@@ -596,7 +595,6 @@ TEST(VtsEstudo, LidoPeloLeitorDoParaView) {
   }
   // A real check, not zeros: the field has an error and the grid is skewed.
   EXPECT_GT(nao_ortogonalidade(e, teste::volume(e, 3, 3)), 1.0);
-  std::filesystem::remove_all(pasta);
 }
 
 namespace fs = std::filesystem;
@@ -611,14 +609,6 @@ std::string conteudo(const fs::path& arquivo) {
   return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
-// A scratch folder of the test's own, emptied first.
-fs::path pasta_de_teste(const std::string& nome) {
-  const fs::path p = fs::temp_directory_path() / ("calor2d-estudo-" + nome + "-" + std::to_string(::getpid()));
-  fs::remove_all(p);
-  fs::create_directories(p);
-  return p;
-}
-
 Execucao executar_estudo(const fs::path& pasta, const std::string& argumentos, const std::string& ambiente = "") {
   const std::string cmd = "cd '" + pasta.string() + "' && " + ambiente + " '" CALOR2D_ESTUDO "' " + argumentos +
                           " >saida.out 2>erro.out";
@@ -627,7 +617,7 @@ Execucao executar_estudo(const fs::path& pasta, const std::string& argumentos, c
 }
 
 TEST(ProgramaEstudo, OpcoesRecusadasNumaLinha) {
-  const fs::path pasta = pasta_de_teste("recusa");
+  const teste::PastaDeTeste pasta("estudo-recusa");
   const std::pair<const char*, const char*> casos[] = {
       {"--problema 3 --saida saida", "--problema must be 1 or 2 (got 3)"},
       {"--tipo dois --saida saida", "--tipo must be 1 or 2 (got dois)"},
@@ -656,12 +646,11 @@ TEST(ProgramaEstudo, OpcoesRecusadasNumaLinha) {
     EXPECT_EQ(std::count(r.erro.begin(), r.erro.end(), '\n'), 1) << r.erro;
     EXPECT_FALSE(fs::exists(pasta / "saida")) << argumentos;
   }
-  fs::remove_all(pasta);
 }
 
 // --version and --help answer on standard output and touch no file.
 TEST(ProgramaEstudo, VersaoEAjuda) {
-  const fs::path pasta = pasta_de_teste("versao");
+  const teste::PastaDeTeste pasta("estudo-versao");
   Execucao r = executar_estudo(pasta, "--version");
   EXPECT_EQ(r.estado, 0);
   EXPECT_EQ(r.saida, "calor2d-estudo " CALOR2D_VERSAO "\n");
@@ -675,11 +664,10 @@ TEST(ProgramaEstudo, VersaoEAjuda) {
   for (const auto& a : fs::directory_iterator(pasta)) arquivos.push_back(a.path().filename().string());
   std::sort(arquivos.begin(), arquivos.end());
   EXPECT_EQ(arquivos, (std::vector<std::string>{"erro.out", "saida.out"}));
-  fs::remove_all(pasta);
 }
 
 TEST(ProgramaEstudo, SerieCompletaIgualABiblioteca) {
-  const fs::path pasta = pasta_de_teste("serie");
+  const teste::PastaDeTeste pasta("estudo-serie");
   const Execucao r =
       executar_estudo(pasta, "--problema 1 --tipo 1 --malhas 4x2,8x4,16x8 --vts --varreduras 25 --saida resultado");
   ASSERT_EQ(r.estado, 0) << r.erro;
@@ -712,14 +700,13 @@ TEST(ProgramaEstudo, SerieCompletaIgualABiblioteca) {
     EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
     EXPECT_NE(svg.find("</svg>"), std::string::npos);
   }
-  fs::remove_all(pasta);
 }
 
 // Over the folder of an earlier study: the files of the names a study
 // writes that this one did not write are gone (the plot gnuplot could not
 // draw, the .vts files of other grids), everything else is as it was.
 TEST(ProgramaEstudo, SemGnuplotDizEGuardaDadosERoteiro) {
-  const fs::path pasta = pasta_de_teste("sem-gnuplot");
+  const teste::PastaDeTeste pasta("estudo-sem-gnuplot");
   const fs::path s = pasta / "s";
   fs::create_directories(s / "malha_96x32.vts");  // a folder of such a name stays
   const std::vector<std::string> antigos{"estudo.csv", "gci.csv",        "estudo.gp",       "estudo.png",
@@ -741,7 +728,6 @@ TEST(ProgramaEstudo, SemGnuplotDizEGuardaDadosERoteiro) {
                                                 "malha_04x2.vts", "malha_4x2.txt", "malha_96x32.vts", "notas.txt"}));
   EXPECT_NE(conteudo(s / "estudo.csv"), "earlier study\n");
   for (const auto& n : alheios) EXPECT_EQ(conteudo(s / n), "the user's\n") << n;
-  fs::remove_all(pasta);
 }
 
 }  // namespace

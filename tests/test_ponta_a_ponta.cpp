@@ -1,7 +1,12 @@
 // The built program run as a user runs it, each test in a scratch folder of
 // its own: a run data file, the three mesh files of a small L-shaped mesh,
-// the whole results listing compared byte for byte with a listing checked by
-// hand, the two editor hand-offs, and listings that cannot be written.
+// the whole results listing compared byte for byte with the expected one,
+// the two editor hand-offs, and listings that cannot be written.
+//
+// The expected listings are calor2d's own (CALOR2D_REFAZER_LISTAGENS=1 makes
+// this test write them again): their solver temperatures are pinned
+// regression values. Everything else in them is checked without calor2d by
+// conferir_listagem; fixtures/ponta_a_ponta/README.md says what.
 //
 // COMSPEC names a small script in place of the command interpreter: it
 // records the arguments it is given and copies the file the editor would
@@ -13,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -41,22 +47,12 @@ struct Execucao {
 class PontaAPonta : public testing::Test {
  protected:
   void SetUp() override {
-    std::string modelo = (fs::temp_directory_path() / "calor2d-ponta.XXXXXX").string();
-    ASSERT_NE(::mkdtemp(modelo.data()), nullptr);
-    pasta_ = modelo;
     // $2 is "notepad <file>": the file is copied as the editor would find it.
     escrever(pasta_ / "editor.sh",
              "#!/bin/sh\n"
              "printf '%s|' \"$@\" >> comandos\n"
              "cat -- \"${2#notepad }\" > aberto_no_editor\n");
     fs::permissions(pasta_ / "editor.sh", fs::perms::owner_all);
-  }
-
-  void TearDown() override {
-    // Folders a test made read-only must be writable again to be removed.
-    for (const auto& f : fs::recursive_directory_iterator(pasta_))
-      if (f.is_directory() && !f.is_symlink()) fs::permissions(f.path(), fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(pasta_);
   }
 
   void copiar_malha(const std::string& base) {
@@ -77,7 +73,7 @@ class PontaAPonta : public testing::Test {
 
   std::vector<std::string> temporarios() const { return calor2d::teste::temporarios(pasta_); }
 
-  fs::path pasta_;
+  calor2d::teste::PastaDeTeste pasta_{"ponta"};
 };
 
 // The first record where two listings part, for the failure message.
@@ -99,7 +95,7 @@ TEST_F(PontaAPonta, ListagemCompletaByteAByte) {
     const char* malha;
     const char* dados;
     const char* listagem;  // name the run gives the listing
-    const char* esperada;  // the checked listing in the fixtures
+    const char* esperada;  // the expected listing in the fixtures
   } casos[] = {
       // Both tables; the quoted mesh name loses its blanks in the listing.
       {"malha_l",
@@ -129,9 +125,10 @@ TEST_F(PontaAPonta, ListagemCompletaByteAByte) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.erro, "");
     EXPECT_EQ(r.saida, "");  // a normal run writes nothing to the console
+    const std::string listagem = ler(pasta_ / c.listagem);
+    if (std::getenv("CALOR2D_REFAZER_LISTAGENS") != nullptr) escrever(fixtures / c.esperada, listagem);
     const std::string esperada = ler(fixtures / c.esperada);
     ASSERT_FALSE(esperada.empty());
-    const std::string listagem = ler(pasta_ / c.listagem);
     EXPECT_TRUE(listagem == esperada) << primeira_diferenca(listagem, esperada);
     EXPECT_EQ(comandos(), "/c|notepad dados_poisson.txt|/c|notepad " + std::string(c.listagem) + "|");
     // The listing was complete and closed when the editor was launched.
@@ -210,30 +207,78 @@ TEST_F(ListagemNaoGravada, PastaInexistenteOuEscritaInterrompida) {
   EXPECT_FALSE(fs::exists(pasta_ / "nao_existe"));
 }
 
+// Each system call of the listing's write made to fail in turn by the
+// library preloaded into the run (falhas_do_sistema.cpp), on the temporary
+// file that would have replaced the listing.
+const std::string falhar =
+    "LD_PRELOAD='" CALOR2D_FALHAS "' ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:verify_asan_link_order=0\" CALOR2D_FALHAR=";
+
+TEST_F(ListagemNaoGravada, ChamadaDoSistemaQueFalha) {
+  const auto nada = [](const fs::path&) {};
+  const std::string escrita = falhar + "write", disco = falhar + "fsync", fechamento = falhar + "close",
+                    troca = falhar + "rename";
+  const ListagemQueFalha casos[] = {
+      {"write", "saida", "saida.txt", nada, escrita.c_str(),
+       "\r\nrun-time error F6510: WRITE(saida.txt)\r\n"
+       "- the results listing cannot be written and put in place: Input/output error; "
+       "an earlier listing of this name is kept as it was\r\n"},
+      {"fsync", "saida", "saida.txt", nada, disco.c_str(),
+       "\r\nrun-time error F6510: WRITE(saida.txt)\r\n"
+       "- the results listing cannot be written and put in place: Input/output error; "
+       "an earlier listing of this name is kept as it was\r\n"},
+      {"close", "saida", "saida.txt", nada, fechamento.c_str(),
+       "\r\nrun-time error F6530: CLOSE(saida.txt)\r\n"
+       "- the results listing could not be closed: Input/output error; "
+       "an earlier listing of this name is kept as it was\r\n"},
+      {"rename", "saida", "saida.txt", nada, troca.c_str(),
+       "\r\nrun-time error F6510: WRITE(saida.txt)\r\n"
+       "- the results listing cannot be written and put in place: Input/output error; "
+       "an earlier listing of this name is kept as it was\r\n"},
+      // A device is written in place: the failure loses nothing and claims
+      // no earlier listing. (The size limit stops the editor stand-in, which
+      // would copy the endless device, should the run go on to it.)
+      {"a link to a full device", "cheio", "",
+       [](const fs::path& pasta) { fs::create_symlink("/dev/full", pasta / "cheio.txt"); }, "ulimit -f 2048 &&",
+       "\r\nrun-time error F6510: WRITE(cheio.txt)\r\n"
+       "- the results listing could not be written: No space left on device\r\n"},
+  };
+  for (const auto& c : casos) conferir(c);
+  EXPECT_EQ(fs::read_symlink(pasta_ / "cheio.txt"), "/dev/full");
+}
+
 // Permission bits do not stop root: the runs then go without the
-// capabilities that pass them, and where those cannot be dropped the test is
-// skipped.
-TEST_F(ListagemNaoGravada, PastaOuListagemSomenteLeitura) {
-  const auto somente_leitura = [](const fs::path& p) {
-    fs::permissions(p, fs::perms::owner_read | (fs::is_directory(p) ? fs::perms::owner_exec : fs::perms::none));
-  };
-  fs::create_directory(pasta_ / "sonda");
-  somente_leitura(pasta_ / "sonda");
-  // Whether a program started after `antes` is refused a new file there
-  // (each probe asks for a file of a new name).
-  const auto barrado = [this](const std::string& antes) {
-    const std::string cmd =
-        "cd '" + pasta_.string() + "' && " + antes + " sh -c '! mktemp -p sonda >/dev/null 2>&1'";
-    return std::system(cmd.c_str()) == 0;
-  };
-  std::string sem_privilegio;
-  if (!barrado(sem_privilegio)) {
+// capabilities that pass them (the words `sem_privilegio` puts in front of
+// the program), and where those cannot be dropped the test is skipped.
+class ListagemSomenteLeitura : public ListagemNaoGravada {
+ protected:
+  void SetUp() override {
+    ListagemNaoGravada::SetUp();
+    fs::create_directory(pasta_ / "sonda");
+    somente_leitura(pasta_ / "sonda");
+    // Whether a program started after `antes` is refused a new file there
+    // (each probe asks for a file of a new name).
+    const auto barrado = [this](const std::string& antes) {
+      const std::string cmd =
+          "cd '" + pasta_.string() + "' && " + antes + " sh -c '! mktemp -p sonda >/dev/null 2>&1'";
+      return std::system(cmd.c_str()) == 0;
+    };
+    if (barrado(sem_privilegio)) return;
     sem_privilegio = "setpriv --bounding-set=-dac_override,-dac_read_search ";
     if (!barrado(sem_privilegio))
       GTEST_SKIP() << "permission bits do not stop this user, and setpriv cannot drop the capabilities that pass them";
   }
+
+  static void somente_leitura(const fs::path& p) {
+    fs::permissions(p, fs::perms::owner_read | (fs::is_directory(p) ? fs::perms::owner_exec : fs::perms::none));
+  }
+
+  std::string sem_privilegio;
+};
+
+TEST_F(ListagemSomenteLeitura, PastaOuListagemSomenteLeitura) {
   const ListagemQueFalha casos[] = {
-      {"a read-only folder", "somente_leitura/saida", "somente_leitura/saida.txt",
+      // No listing there yet, and no new file may be created.
+      {"a read-only folder", "somente_leitura/saida", "",
        [&](const fs::path& pasta) { somente_leitura(pasta / "somente_leitura"); }, "",
        "\r\nrun-time error F6400: OPEN(somente_leitura/saida.txt)\r\n"
        "- the results listing cannot be opened for writing: Permission denied\r\n"},
@@ -244,6 +289,58 @@ TEST_F(ListagemNaoGravada, PastaOuListagemSomenteLeitura) {
   };
   fs::create_directory(pasta_ / "somente_leitura");
   for (const auto& c : casos) conferir(c, sem_privilegio);
+}
+
+// A writable listing in a folder that takes no new file is written in place:
+// the same bytes as anywhere else. A write that fails there loses the
+// earlier listing, and the report does not claim it was kept.
+TEST_F(ListagemSomenteLeitura, ListagemGravavelEmPastaSomenteLeituraEGravadaNoLugar) {
+  copiar_malha("malha_l");
+  escrever(pasta_ / "dados_poisson.txt", "malha_l\nsaida\n1\n2\n3\n1\n1\n");
+  ASSERT_EQ(executar().status, 0);
+  const std::string esperada = ler(pasta_ / "saida.txt");
+
+  fs::create_directory(pasta_ / "fechada");
+  escrever(pasta_ / "fechada" / "saida.txt", std::string(100000, 'x'));
+  somente_leitura(pasta_ / "fechada");
+  escrever(pasta_ / "dados_poisson.txt", "malha_l\n'fechada/saida'\n1\n2\n3\n1\n1\n");
+  fs::remove(pasta_ / "comandos");
+  const Execucao r = executar(sem_privilegio);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.erro, "");
+  EXPECT_TRUE(ler(pasta_ / "fechada" / "saida.txt") == esperada);
+  EXPECT_EQ(comandos(), "/c|notepad dados_poisson.txt|/c|notepad fechada/saida.txt|");
+
+  const std::string escrita = falhar + "write CALOR2D_FALHAR_EM=fechada/saida.txt " + sem_privilegio;
+  conferir({"a write in place that fails", "fechada/saida", "", [](const fs::path&) {}, escrita.c_str(),
+            "\r\nrun-time error F6510: WRITE(fechada/saida.txt)\r\n"
+            "- the results listing could not be written: Input/output error\r\n"});
+}
+
+// A listing name that is a link to the null device: the run ends normally,
+// and the link, the device and the folder are as they were.
+TEST_F(PontaAPonta, ListagemNoDispositivoNulo) {
+  copiar_malha("malha_minima");
+  escrever(pasta_ / "dados_poisson.txt", "malha_minima\nsaida\n1\n4\n2\n1\n1\n");
+  fs::create_symlink("/dev/null", pasta_ / "saida.txt");
+  const auto conteudo = [this] {
+    std::vector<std::string> nomes;
+    for (const auto& a : fs::directory_iterator(pasta_)) nomes.push_back(a.path().filename().string());
+    std::sort(nomes.begin(), nomes.end());
+    return nomes;
+  };
+  std::vector<std::string> esperado = conteudo();
+  // The files of the test's own: the editor's record, the run's streams.
+  for (const char* nome : {"aberto_no_editor", "comandos", "erro.out", "saida.out"}) esperado.push_back(nome);
+  std::sort(esperado.begin(), esperado.end());
+  const Execucao r = executar();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.erro, "");
+  EXPECT_EQ(conteudo(), esperado);
+  EXPECT_EQ(comandos(), "/c|notepad dados_poisson.txt|/c|notepad saida.txt|");
+  EXPECT_EQ(fs::read_symlink(pasta_ / "saida.txt"), "/dev/null");
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_EQ(ler(pasta_ / "aberto_no_editor"), "");
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ Execucao executar(const fs::path& pasta, const std::string& comspec = "true", co
   return {WIFEXITED(s) ? WEXITSTATUS(s) : -1, ler(pasta / "erro.out")};
 }
 
-fs::path pasta_nova(const std::string& nome) { return calor2d::teste::pasta_nova("calor2d_entrada_" + nome); }
+using calor2d::teste::PastaDeTeste;
 
 std::vector<std::string> arquivos(const fs::path& pasta) {
   std::vector<std::string> a;
@@ -48,7 +48,7 @@ std::vector<std::string> arquivos(const fs::path& pasta) {
 // standard output and neither runs nor touches a file; the editor is not
 // started either.
 TEST(ProgramaEntrada, AjudaEVersaoNaoTocamArquivos) {
-  const fs::path p = pasta_nova("ajuda");
+  const PastaDeTeste p("entrada-ajuda");
   const std::string comspec = (p / "nao_chamar.sh").string();
   escrever(comspec, "#!/bin/sh\ntouch editor_chamado\n");
   fs::permissions(comspec, fs::perms::owner_all);
@@ -71,7 +71,7 @@ TEST(ProgramaEntrada, AjudaEVersaoNaoTocamArquivos) {
 // without them (here, in an empty folder, to F6501 on the new empty file).
 TEST(ProgramaEntrada, OutrosArgumentosIgnorados) {
   for (const char* argumentos : {"--help extra", "-h -h", "--version --help", "--ajuda", "-v", "dados.txt", "''"}) {
-    const fs::path p = pasta_nova("argumentos");
+    const PastaDeTeste p("entrada-argumentos");
     const Execucao r = executar(p, "true", argumentos);
     EXPECT_EQ(r.status, 1) << argumentos;
     EXPECT_EQ(r.erro,
@@ -84,7 +84,7 @@ TEST(ProgramaEntrada, OutrosArgumentosIgnorados) {
 }
 
 TEST(ProgramaEntrada, SemArquivoDeDadosCriaOVazioEFalha) {
-  const fs::path p = pasta_nova("sem_dados");
+  const PastaDeTeste p("entrada-sem-dados");
   const Execucao r = executar(p);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.erro,
@@ -95,7 +95,7 @@ TEST(ProgramaEntrada, SemArquivoDeDadosCriaOVazioEFalha) {
 }
 
 TEST(ProgramaEntrada, SeisValoresFalhamNoSetimo) {
-  const fs::path p = pasta_nova("seis");
+  const PastaDeTeste p("entrada-seis");
   escrever(p / "dados_poisson.txt", "malha  base\nsaida\n2 problema\n\n10\n3\n5\n");
   const Execucao r = executar(p);
   EXPECT_EQ(r.status, 1);
@@ -105,7 +105,7 @@ TEST(ProgramaEntrada, SeisValoresFalhamNoSetimo) {
 }
 
 TEST(ProgramaEntrada, OEditorRecebeOComandoEOQueEleGravaELido) {
-  const fs::path p = pasta_nova("editor");
+  const PastaDeTeste p("entrada-editor");
   const fs::path gravador = p / "gravador.sh";
   escrever(gravador,
            "#!/bin/sh\n"
@@ -121,7 +121,7 @@ TEST(ProgramaEntrada, OEditorRecebeOComandoEOQueEleGravaELido) {
 }
 
 TEST(ProgramaEntrada, InterpretadorInexistenteNaoPara) {
-  const fs::path p = pasta_nova("sem_interpretador");
+  const PastaDeTeste p("entrada-sem-interpretador");
   escrever(p / "dados_poisson.txt", "m\ns\n1\n1\n1\n0\n0\n");
   const Execucao r = executar(p, (p / "nao_existe").string());
   EXPECT_EQ(r.status, 1);
@@ -129,7 +129,7 @@ TEST(ProgramaEntrada, InterpretadorInexistenteNaoPara) {
 }
 
 TEST(ProgramaEntrada, NomeNuloDaMalhaEDito) {
-  const fs::path p = pasta_nova("nome_nulo");
+  const PastaDeTeste p("entrada-nome-nulo");
   escrever(p / "dados_poisson.txt", ",\ns\n1\n1\n1\n0\n0\n");
   const Execucao r = executar(p);
   EXPECT_EQ(r.status, 1);

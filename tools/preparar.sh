@@ -10,7 +10,7 @@
 set -euo pipefail
 
 compilar=(g++ cmake ninja-build libcli11-dev libeigen3-dev)
-testes=(libgtest-dev libgmock-dev libbenchmark-dev gnuplot-nox)
+testes=(libgtest-dev libgmock-dev libbenchmark-dev gnuplot-nox libmpfr-dev)
 fuzzing=(clang libclang-rt-14-dev)
 pacote=(dpkg-dev)
 # Wanted but not needed by the tests: ParaView's reader for the test that

@@ -1,7 +1,7 @@
 #pragma once
 // Everything that talks to the operating system directly: the
 // floating-point traps and their signal, the cores and threads at hand, starting a program and waiting for
-// it, the memory the machine can give, and replacing a file. A port to
+// it, the memory the machine can give, and writing a file. A port to
 // another system replaces plataforma.cpp alone.
 
 #include <cfenv>
@@ -51,7 +51,7 @@ void paginas_grandes(void* inicio, std::size_t bytes);
 
 // Ctrl-C (SIGINT), SIGTERM and SIGHUP end the run at once, as their default
 // action does, and leave no temporary file of a listing being written (see
-// gravar_arquivo_inteiro): the listing of that name stays as it was. Called
+// Gravador): the listing of that name stays as it was. Called
 // once, at the start of the run.
 void preparar_interrupcao();
 
@@ -82,32 +82,76 @@ bool erro_padrao_e_terminal();
 // killing it.
 std::uint64_t memoria_disponivel();
 
-// Atomically puts the file `origem` in place of `destino` (same folder).
-// False when the system refuses.
-bool substituir_arquivo(const std::string& origem, const std::string& destino);
-
-// Outcome of gravar_arquivo_inteiro.
+// Outcome of writing a file (Gravador, gravar_arquivo_inteiro).
 enum class Gravacao {
   feita,
-  // The file exists but cannot be opened for writing (or is not a regular
-  // file), or no new file can be created in its folder.
+  // The file exists but cannot be opened for writing (a folder, a socket,
+  // a file without write permission), or no new file can be created in its
+  // folder and there is no file to write in place.
   sem_abertura,
-  // Writing, flushing to disk, closing or putting the new file in place
-  // failed; the file of that name, if any, is as it was.
+  // Writing or flushing to disk failed, or the new file could not be put in
+  // place.
   sem_escrita,
+  // Closing the file failed.
+  sem_fechamento,
 };
 
 struct ResultadoGravacao {
   Gravacao estado = Gravacao::feita;
-  std::string motivo;  // what the system said, when the outcome is a failure
+  std::string motivo;     // what the system said, when the outcome is a failure
+  bool no_lugar = false;  // the file itself was being written, so on failure
+                          // what it held before is lost; otherwise a failure
+                          // leaves the file of that name as it was
 };
 
-// Gives the file `nome` exactly the content `bytes`, all or nothing: the
-// bytes go to a new file in the same folder, which is flushed to disk,
-// closed and only then renamed over `nome`; on any failure the new file is
-// removed and `nome` is left untouched. A symbolic link is followed, so the
-// file it points to is the one replaced. An existing file keeps its
-// permission bits.
-ResultadoGravacao gravar_arquivo_inteiro(const std::string& nome, std::string_view bytes);
+// Gives the file `nome` new content in pieces, all or nothing: `abrir`
+// creates a new file of its own in the same folder, `escrever` appends to
+// it, and `concluir` flushes it to disk, closes it and only then renames it
+// over `nome`. On any failure, and when the write is abandoned (`abandonar`,
+// or the Gravador destroyed before `concluir`), the new file is removed and
+// `nome` is left untouched; an interrupt (preparar_interrupcao) removes it
+// too. A symbolic link is followed, so the file it points to is the one
+// replaced. An existing file keeps its permission bits; its other hard
+// links, if any, keep the old content.
+//
+// Where no new file can take the name's place, the file itself is opened
+// and written in place: when the name is a device or a pipe (a pipe waits
+// for its reader), and when it is a writable file in a folder where no new
+// file can be created (it is cut to nothing first). A failure then loses
+// what the file held, which the outcome says (`no_lugar`).
+class Gravador {
+ public:
+  Gravador() = default;
+  Gravador(const Gravador&) = delete;
+  Gravador& operator=(const Gravador&) = delete;
+  ~Gravador() { abandonar(); }
+
+  ResultadoGravacao abrir(const std::string& nome);
+  // Appends `bytes`; false once any piece has failed (the failure is
+  // kept for `concluir`, and nothing more is written).
+  bool escrever(std::string_view bytes);
+  ResultadoGravacao concluir();
+  // Stops a write that was opened: the new file is removed; a file written
+  // in place keeps what it received so far.
+  void abandonar();
+
+ private:
+  void desistir(Gravacao estado, int erro);
+
+  std::intptr_t arquivo_ = -1;  // the system's handle of the open file, -1 when none
+  std::string temporario_;      // the new file; empty when writing in place
+  std::string alvo_;            // the name, symbolic links followed
+  bool regular_ = true;         // a regular file (flushed to disk), not a device or a pipe
+  ResultadoGravacao resultado_;
+};
+
+// Gives the file `nome` exactly the content `bytes` through a Gravador.
+inline ResultadoGravacao gravar_arquivo_inteiro(const std::string& nome, std::string_view bytes) {
+  Gravador g;
+  const ResultadoGravacao aberto = g.abrir(nome);
+  if (aberto.estado != Gravacao::feita) return aberto;
+  g.escrever(bytes);
+  return g.concluir();
+}
 
 }  // namespace calor2d
