@@ -17,6 +17,7 @@
 #include "gerador.hpp"
 #include "processamento/processamento.hpp"
 #include "servicos/falha.hpp"
+#include "servicos/seno.hpp"
 
 namespace {
 
@@ -41,7 +42,7 @@ fs::path pasta_da_execucao(int N1, int N2, int varreduras) {
   std::ofstream(pasta / "dados_poisson.txt") << "malha\nsaida\n2\n" << varreduras << "\n1\n0\n0\n";
 
   Estado e;
-  e.pi = std::acos(-1.0);
+  e.pi = pi;
   nomear(e.nome_entrada, "malha");
   nomear(e.nome_saida, "saida");
   e.problema = 2;

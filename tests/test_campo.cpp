@@ -19,6 +19,7 @@
 #include "malha_teste.hpp"
 #include "processamento/processamento.hpp"
 #include "servicos/plataforma.hpp"
+#include "servicos/seno.hpp"
 #include "solver/gauss_seidel.hpp"
 #include "vts_teste.hpp"
 
@@ -195,11 +196,9 @@ malha::Malha gerada(int N1, int N2, int tipo) {
   return malha::gerar_malha(o);
 }
 
-// A folder with the mesh files "malha" of a generated grid.
-fs::path com_malha(const std::string& nome, int N1, int N2, int tipo) {
-  const fs::path pasta = teste::pasta_nova(nome);
+// The mesh files "malha" of a generated grid in `pasta`.
+void com_malha(const fs::path& pasta, int N1, int N2, int tipo) {
   malha::gravar_malha(gerada(N1, N2, tipo), (pasta / "malha").string());
-  return pasta;
 }
 
 // calor2d run in `pasta` on problem 2 with `varreduras` sweeps.
@@ -223,7 +222,8 @@ std::vector<std::string> dividir(const std::string& linha, char separador) {
 }
 
 TEST(ProgramaCampo, ExecucaoConvergida24x8) {
-  const fs::path pasta = com_malha("campo-24x8", 24, 8, 2);
+  const teste::PastaDeTeste pasta("campo-24x8");
+  com_malha(pasta, 24, 8, 2);
   rodar(pasta, 1000);
   std::vector<std::string> antes;
   for (const char* a : {"dados_poisson.txt", "malha.txt", "malha_vert_fict.txt", "malha_cent_fict.txt", "saida.txt"})
@@ -275,7 +275,7 @@ TEST(ProgramaCampo, ExecucaoNaoConvergida96x32) {
   // The truth: plain sweeps from the run's start until the iteration error
   // (max) is below 1 % of the discretisation error (max).
   Estado e;
-  e.pi = std::acos(-1.0);
+  e.pi = pi;
   e.problema = 2;
   malha::carregar_malha(gerada(96, 32, 2), e);
   alocar_campos(e);
@@ -303,7 +303,8 @@ TEST(ProgramaCampo, ExecucaoNaoConvergida96x32) {
 
   // After 100 sweeps the count is found by running the sweeps; after 1000,
   // from the contraction. Either way within a factor 2 of the truth.
-  const fs::path pasta = com_malha("campo-96x32", 96, 32, 2);
+  const teste::PastaDeTeste pasta("campo-96x32");
+  com_malha(pasta, 96, 32, 2);
   for (const auto& [feitas, forma] : {std::pair{100, "Sweeps still needed: "}, {1000, "Sweeps still needed: about "}}) {
     rodar(pasta, feitas);
     const Saida r = campo(pasta, "--saida fora");
@@ -383,7 +384,7 @@ TEST(ProgramaCampo, ProblemasDaMalhaNomeados) {
        "domain's corner (0, 1)"},
   };
   for (const auto& c : casos) {
-    const fs::path pasta = teste::pasta_nova("campo-malha");
+    const teste::PastaDeTeste pasta("campo-malha");
     ArquivosMalha a = sa;
     c.mudar(a);
     escrever(pasta / "malha.txt", a.cabecalho);
@@ -412,7 +413,9 @@ TEST(ProgramaCampo, ProblemasDaMalhaNomeados) {
 
 TEST(ProgramaCampo, ArquivosQueFaltamOuNaoCombinam) {
   // A missing file is named, and not created.
-  fs::path pasta = com_malha("campo-falta", 12, 4, 2);
+  const teste::PastaDeTeste falta("campo-falta");
+  fs::path pasta = falta;
+  com_malha(pasta, 12, 4, 2);
   fs::remove(pasta / "malha_cent_fict.txt");
   Saida r = campo(pasta, "--malha malha");
   EXPECT_EQ(r.estado, 1);
@@ -424,7 +427,9 @@ TEST(ProgramaCampo, ArquivosQueFaltamOuNaoCombinam) {
   EXPECT_FALSE(fs::exists(pasta / "dados_poisson.txt"));
 
   // A listing made on another mesh of the same size.
-  pasta = com_malha("campo-outra", 12, 4, 1);
+  const teste::PastaDeTeste outra("campo-outra");
+  pasta = outra;
+  com_malha(pasta, 12, 4, 1);
   rodar(pasta, 10);
   malha::gravar_malha(gerada(12, 4, 2), (pasta / "malha").string());
   r = campo(pasta, "");
@@ -435,7 +440,7 @@ TEST(ProgramaCampo, ArquivosQueFaltamOuNaoCombinam) {
 }
 
 TEST(ProgramaCampo, LinhaDeComandoErrada) {
-  const fs::path pasta = teste::pasta_nova("campo-uso");
+  const teste::PastaDeTeste pasta("campo-uso");
   const std::pair<const char*, const char*> casos[] = {
       {"--pasta inexistente", "calor2d-campo: --pasta must be an existing folder (got inexistente)"},
       {"--malha m --pasta .", "excludes --malha"},
@@ -453,7 +458,8 @@ TEST(ProgramaCampo, LinhaDeComandoErrada) {
 }
 
 TEST(ProgramaCampo, SemGnuplotDizEGuardaDadosERoteiro) {
-  const fs::path pasta = com_malha("campo-sem-gnuplot", 12, 4, 2);
+  const teste::PastaDeTeste pasta("campo-sem-gnuplot");
+  com_malha(pasta, 12, 4, 2);
   rodar(pasta, 2000);
   const Saida r = campo(pasta, "", "PATH=/nonexistent");
   EXPECT_EQ(r.estado, 0) << r.erro;
@@ -470,7 +476,7 @@ TEST(ProgramaCampo, SemGnuplotDizEGuardaDadosERoteiro) {
 TEST(SolucaoCampo, IterativaIgualALu) {
   for (int tipo : {1, 2}) {
     Estado e;
-    e.pi = std::acos(-1.0);
+    e.pi = pi;
     e.problema = 2;
     malha::carregar_malha(gerada(24, 8, tipo), e);
     alocar_campos(e);
@@ -494,7 +500,8 @@ TEST(SolucaoCampo, IterativaIgualALu) {
 TEST(ProgramaCampo, VtsLidoPeloLeitorDoParaView) {
   const std::string python = teste::python_com_vtk();
   if (python.empty()) GTEST_SKIP() << "python3-vtk9 is not installed: the .vts file cannot be read back";
-  const fs::path pasta = com_malha("campo-vts", 6, 3, 2);
+  const teste::PastaDeTeste pasta("campo-vts");
+  com_malha(pasta, 6, 3, 2);
   rodar(pasta, 5);
   ASSERT_EQ(campo(pasta, "").estado, 3);
   const teste::VtsLido lido = teste::ler_vts(python, pasta, "campo/saida.vts");

@@ -6,6 +6,7 @@
 
 #include "campo.hpp"
 #include "processamento/processamento.hpp"
+#include "servicos/seno.hpp"
 #include "solver/gauss_seidel_rapido.hpp"
 
 namespace calor2d::campo {
@@ -182,7 +183,7 @@ Estimativa estimar_varreduras(Estado& e, const Campo& direto, double limite, con
 
 Julgamento julgar(Estado& e, const Listagem& tabela, Campos& c, const OpcoesJulgamento& o) {
   Julgamento j;
-  e.pi = std::acos(-1.0);
+  e.pi = pi;  // as a run sets it
   j.analitica = e.problema == 1 || e.problema == 2;
   j.varreduras = total_de_varreduras(tabela.itmax, tabela.itsolver);
   zerar_sistema(e);
