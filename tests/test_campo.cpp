@@ -437,6 +437,16 @@ TEST(ProgramaCampo, ArquivosQueFaltamOuNaoCombinam) {
   EXPECT_NE(r.erro.find("calor2d-campo: saida.txt: the centroids of "), std::string::npos) << r.erro;
   EXPECT_NE(r.erro.find(" rows differ from malha_cent_fict.txt (the first on line "), std::string::npos) << r.erro;
   EXPECT_FALSE(fs::exists(pasta / "campo"));
+
+  // The mesh of the listing under another name: judged, with a note.
+  malha::gravar_malha(gerada(12, 4, 1), (pasta / "outra").string());
+  escrever(pasta / "dados_poisson.txt", "outra\nsaida\n2\n10\n1\n0\n0\n");
+  r = campo(pasta, "");
+  EXPECT_EQ(r.estado, 3) << r.erro;
+  EXPECT_NE(r.saida.find("Note: the listing names the mesh malha.txt, where dados_poisson.txt now names outra.txt; "
+                         "their centroids agree"),
+            std::string::npos)
+      << r.saida;
 }
 
 TEST(ProgramaCampo, LinhaDeComandoErrada) {

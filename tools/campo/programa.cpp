@@ -51,6 +51,10 @@ Relato julgar_pasta(const fs::path& pasta, fs::path saida, bool iterativa) {
   s.conferencia = &c;
   s.problemas = &p;
   if (!conferir_listagem(e, x, p)) return relato(sumario_markdown(e, s), {}, p, estado_sadio);
+  // The centroids agree, but the run data file may have been changed since.
+  if (const std::string agora = std::string(nome_aparado(e.nome_entrada)) + ".txt"; x.tabela.malha != agora)
+    s.notas.push_back("the listing names the mesh " + x.tabela.malha + ", where " + x.dados.string() +
+                      " now names " + agora + "; their centroids agree");
 
   Campos campos;
   OpcoesJulgamento o;
