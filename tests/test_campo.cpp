@@ -394,6 +394,7 @@ TEST(ProgramaCampo, ProblemasDaMalhaNomeados) {
     if (std::string(c.esperado).empty()) {
       EXPECT_EQ(r.estado, 0) << r.erro;
       EXPECT_EQ(r.erro, "");
+      EXPECT_NE(r.saida.find("\nmesh: sound\n"), std::string::npos) << r.saida;
       EXPECT_NE(r.saida.find("| boundary | on the L-shaped domain"), std::string::npos) << r.saida;
       // The header file's name stands for the base.
       EXPECT_EQ(campo(pasta, "--malha malha.txt").estado, 0);

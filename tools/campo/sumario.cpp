@@ -145,6 +145,8 @@ std::string sumario_markdown(const Estado& e, const Sumario& s) {
     if (s.julgamento != nullptr) t += secao_execucao(e, s);
   } else {
     t = "# calor2d-campo: the mesh " + s.base_malha.string() + "\n\n";
+    const std::size_t n = s.problemas != nullptr ? s.problemas->size() : 0;
+    t += n == 0 ? "mesh: sound\n\n" : "mesh: " + contagem(static_cast<long long>(n), "problem", "problems") + " found\n\n";
   }
   if (s.conferencia != nullptr) t += secao_malha(e, *s.conferencia);
   if (s.problemas != nullptr && !s.problemas->empty())
