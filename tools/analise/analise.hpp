@@ -5,8 +5,10 @@
 // and its cell fields, the progress line, the writing of their files and
 // the hand-off of a plot to gnuplot.
 
+#include <array>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -28,6 +30,29 @@ void cada_real(const Estado& e, F f) {
   for (long long j = 2; j <= e.N2f - 1; ++j)
     for (long long i = 2; i <= e.N1f - 1; ++i) f(i, j, i + (j - 1) * e.N1f);
 }
+
+// ---------------------------------------------------------------------------
+// Points of the plane, for the measures and the checks of a grid.
+
+struct Ponto {
+  double x, y;
+};
+
+inline Ponto operator-(Ponto a, Ponto b) { return {a.x - b.x, a.y - b.y}; }
+inline Ponto operator+(Ponto a, Ponto b) { return {a.x + b.x, a.y + b.y}; }
+inline Ponto operator*(double k, Ponto a) { return {k * a.x, k * a.y}; }
+// The z component of a x b: positive when b lies counter-clockwise of a.
+inline double vetorial(Ponto a, Ponto b) { return a.x * b.y - a.y * b.x; }
+inline double escalar(Ponto a, Ponto b) { return a.x * b.x + a.y * b.y; }
+inline double comprimento(Ponto a) { return std::hypot(a.x, a.y); }
+
+// Vertex v of the vertex list; centroid of volume P.
+inline Ponto vertice(const Estado& e, int v) { return {e.x[v], e.y[v]}; }
+inline Ponto centroide(const Estado& e, long long P) { return {e.xp[P], e.yp[P]}; }
+
+// Corners of real volume P as the vertex table gives them: south-west,
+// south-east, north-east, north-west (counter-clockwise on a sound grid).
+std::array<Ponto, 4> cantos(const Estado& e, long long P);
 
 // ---------------------------------------------------------------------------
 // Measures of a grid and of a field.

@@ -9,25 +9,6 @@ namespace calor2d::analise {
 
 namespace {
 
-struct Ponto {
-  double x, y;
-};
-
-Ponto operator-(Ponto a, Ponto b) { return {a.x - b.x, a.y - b.y}; }
-double vetorial(Ponto a, Ponto b) { return a.x * b.y - a.y * b.x; }
-double escalar(Ponto a, Ponto b) { return a.x * b.x + a.y * b.y; }
-double comprimento(Ponto a) { return std::hypot(a.x, a.y); }
-
-// Corners of real volume P, counter-clockwise from the south-west.
-std::array<Ponto, 4> cantos(const Estado& e, long long P) {
-  std::array<Ponto, 4> c;
-  for (int k = 0; k < 4; ++k) {
-    const int v = e.vert(P, k + 1);
-    c[static_cast<std::size_t>(k)] = {e.x[v], e.y[v]};
-  }
-  return c;
-}
-
 // Angle, in degrees, between the normal of the face from a to b (pointing
 // out of the volume whose corners run counter-clockwise through a, b) and
 // the line from that volume's centroid to the neighbour's: 0 on an
@@ -38,8 +19,6 @@ double angulo_face(Ponto a, Ponto b, Ponto de, Ponto para) {
   const Ponto d = para - de;
   return std::atan2(std::fabs(vetorial(normal, d)), escalar(normal, d)) * (180.0 / std::acos(-1.0));
 }
-
-Ponto centroide(const Estado& e, long long P) { return {e.xp[P], e.yp[P]}; }
 
 // Non-orthogonality of the east face of P (towards P+1) and of its north
 // face (towards P+N1f).
@@ -53,6 +32,12 @@ double angulo_norte(const Estado& e, long long P) {
 }
 
 }  // namespace
+
+std::array<Ponto, 4> cantos(const Estado& e, long long P) {
+  std::array<Ponto, 4> c;
+  for (int k = 0; k < 4; ++k) c[static_cast<std::size_t>(k)] = vertice(e, e.vert(P, k + 1));
+  return c;
+}
 
 double area_volume(const Estado& e, long long P) { return e.dksi * e.deta / std::fabs(e.Jp[P]); }
 

@@ -16,30 +16,18 @@ namespace calor2d::campo {
 
 namespace {
 
-struct Ponto {
-  double x, y;
-};
+using analise::cantos;
+using analise::centroide;
+using analise::escalar;
+using analise::Ponto;
+using analise::vertice;
+using analise::vetorial;
 
-Ponto operator-(Ponto a, Ponto b) { return {a.x - b.x, a.y - b.y}; }
-Ponto operator+(Ponto a, Ponto b) { return {a.x + b.x, a.y + b.y}; }
-Ponto operator*(double k, Ponto a) { return {k * a.x, k * a.y}; }
-double vetorial(Ponto a, Ponto b) { return a.x * b.y - a.y * b.x; }
-double escalar(Ponto a, Ponto b) { return a.x * b.x + a.y * b.y; }
-double distancia(Ponto a, Ponto b) { return std::hypot(a.x - b.x, a.y - b.y); }
+double distancia(Ponto a, Ponto b) { return analise::comprimento(a - b); }
 
 std::string real(double v) { return analise::formatar("%.10g", v); }
 
 std::string ponto(Ponto p) { return "(" + real(p.x) + ", " + real(p.y) + ")"; }
-
-Ponto vertice(const Estado& e, int v) { return {e.x[v], e.y[v]}; }
-Ponto centroide(const Estado& e, long long P) { return {e.xp[P], e.yp[P]}; }
-
-// Corners of real volume P, counter-clockwise from the south-west.
-std::array<Ponto, 4> cantos(const Estado& e, long long P) {
-  std::array<Ponto, 4> c;
-  for (int k = 0; k < 4; ++k) c[static_cast<std::size_t>(k)] = vertice(e, e.vert(P, k + 1));
-  return c;
-}
 
 constexpr const char* nome_canto[] = {"south-west", "south-east", "north-east", "north-west"};
 
