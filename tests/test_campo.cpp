@@ -263,12 +263,27 @@ TEST(ProgramaCampo, ExecucaoConvergida24x8) {
     EXPECT_EQ(std::strtod(c[5].c_str(), nullptr), l.listagem.T[static_cast<std::size_t>(P - 1)]) << linha;
     EXPECT_EQ(std::strtod(c[8].c_str(), nullptr),
               std::strtod(c[5].c_str(), nullptr) - std::strtod(c[7].c_str(), nullptr));
+    // The residual of a converged field is at round-off on every volume, the
+    // ones along the boundary included: the ring is rebuilt from the real
+    // T, not left at the listing's analytical values (which would leave a
+    // residual of the size of the discretisation error there).
+    EXPECT_LT(std::fabs(std::strtod(c[9].c_str(), nullptr)), 1e-12) << linha;
     ++linhas;
   }
   EXPECT_EQ(linhas, 24 * 8);
   if (r.erro.empty()) {
     EXPECT_EQ(ler(pasta / "campo" / "saida_campo.png").substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
   }
+
+  // Without an analytical field the bar is relative to T, and the line says so.
+  escrever(pasta / "dados_poisson.txt", "malha\nsaida\n3\n10\n1\n0\n0\n");
+  ASSERT_EQ(executar(pasta, CALOR2D_PROGRAMA, "").estado, 0);
+  const Saida sem = campo(pasta, "");
+  EXPECT_EQ(sem.estado, 0) << sem.erro;
+  EXPECT_NE(sem.saida.find("\nconverged: yes (bar: iteration error (max) below 1e-10 times max |T|, 0.0000e+00, the "
+                           "problem having no analytical field; "),
+            std::string::npos)
+      << sem.saida;
 }
 
 TEST(ProgramaCampo, ExecucaoNaoConvergida96x32) {
