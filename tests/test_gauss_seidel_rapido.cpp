@@ -25,6 +25,7 @@
 #include "servicos/plataforma.hpp"
 #include "solver/gauss_seidel.hpp"
 #include "solver/gauss_seidel_rapido.hpp"
+#include "erro_padrao_teste.hpp"
 
 namespace calor2d {
 namespace {
@@ -354,7 +355,7 @@ TEST(GaussSeidelRapidoDeathTest, OMesmoRelatorioQueAOrdemSimples) {
           varrer_simples(e, c.varreduras);
           std::_Exit(0);
         },
-        testing::ExitedWithCode(1), testing::Eq(std::string(c.relatorio)));
+        testing::ExitedWithCode(1), teste::igual_sem_cr(c.relatorio));
     for (const MotorRapido& m : {MotorRapido{1, 6, 0}, MotorRapido{1, 3, 7}, MotorRapido{2, 6, 0},
                                  MotorRapido{2, 8, 16}, MotorRapido{3, 4, 4}}) {
       SCOPED_TRACE(std::to_string(m.threads) + " threads, " + std::to_string(m.em_voo) + " in flight");
@@ -365,7 +366,7 @@ TEST(GaussSeidelRapidoDeathTest, OMesmoRelatorioQueAOrdemSimples) {
             varrer_rapido(e, c.varreduras, m);
             std::_Exit(0);
           },
-          testing::ExitedWithCode(1), testing::Eq(std::string(c.relatorio)));
+          testing::ExitedWithCode(1), teste::igual_sem_cr(c.relatorio));
     }
   }
 }

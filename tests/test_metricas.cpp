@@ -12,6 +12,7 @@
 #include "malha_teste.hpp"
 #include "servicos/falha.hpp"
 #include "servicos/plataforma.hpp"
+#include "erro_padrao_teste.hpp"
 
 namespace calor2d {
 namespace {
@@ -178,7 +179,7 @@ TEST(MetricasDegeneradas, TerminamComORelatorioMath) {
           metricas(e);
           std::_Exit(0);
         },
-        testing::ExitedWithCode(1), testing::Eq(c.relatorio));
+        testing::ExitedWithCode(1), teste::igual_sem_cr(c.relatorio));
   }
 }
 

@@ -2,7 +2,6 @@
 // file, the editor hand-off through COMSPEC, and the first mesh read.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
@@ -23,12 +22,11 @@ struct Execucao {
   std::string erro;
 };
 
-// Runs calor2d in `pasta` with COMSPEC set to `comspec` (a program that
-// does nothing by default, so no editor is ever involved).
-Execucao executar(const fs::path& pasta, const std::string& comspec = "true") {
-  const std::string cmd = "cd '" + pasta.string() + "' && COMSPEC='" + comspec + "' '" CALOR2D_PROGRAMA "' 2>erro.out";
-  const int s = std::system(cmd.c_str());
-  return {WIFEXITED(s) ? WEXITSTATUS(s) : -1, ler(pasta / "erro.out")};
+// Runs calor2d in `pasta` with COMSPEC naming the recorder (tests/gravador),
+// or the program `comspec`.
+Execucao executar(const fs::path& pasta, const std::string& comspec = CALOR2D_GRAVADOR) {
+  const calor2d::teste::Fim fim = calor2d::teste::executar(calor2d::teste::comando_calor2d(pasta, {{"COMSPEC", comspec}}));
+  return {fim.codigo, ler(pasta / "erro.out")};
 }
 
 fs::path pasta_nova(const std::string& nome) { return calor2d::teste::pasta_nova("calor2d_entrada_" + nome); }
@@ -54,16 +52,13 @@ TEST(ProgramaEntrada, SeisValoresFalhamNoSetimo) {
             "- end of file: expected the value of lista_coeficientes (line 8)\r\n");
 }
 
+// The recorder saves what salvo_no_editor holds over the file it is given,
+// as a user would in the editor.
 TEST(ProgramaEntrada, OEditorRecebeOComandoEOQueEleGravaELido) {
   const fs::path p = pasta_nova("editor");
-  const fs::path gravador = p / "gravador.sh";
-  escrever(gravador,
-           "#!/bin/sh\n"
-           "printf '%s\\n' \"$#\" \"$1\" \"$2\" > argumentos.txt\n"
-           "printf 'gravada\\nsaida\\n1\\n1\\n1\\n0\\n0\\n' > dados_poisson.txt\n");
-  fs::permissions(gravador, fs::perms::owner_all);
-  const Execucao r = executar(p, gravador.string());
-  EXPECT_EQ(ler(p / "argumentos.txt"), "2\n/c\nnotepad dados_poisson.txt\n");
+  escrever(p / "salvo_no_editor", "gravada\nsaida\n1\n1\n1\n0\n0\n");
+  const Execucao r = executar(p);
+  EXPECT_EQ(ler(p / "comandos"), "/c|notepad dados_poisson.txt|");
   EXPECT_EQ(r.status, 1);
   // The mesh name the recorder wrote is the one the run looks for.
   EXPECT_EQ(r.erro, "\r\nrun-time error F6501: READ(gravada.txt)\r\n- end of file: expected the value of N1 (line 1)\r\n");

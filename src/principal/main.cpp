@@ -9,6 +9,7 @@
 namespace {
 
 int run() {
+  calor2d::preparar_erro_padrao();
   calor2d::preparar_ponto_flutuante();
   calor2d::preparar_interrupcao();
   calor2d::Estado estado;
