@@ -1,9 +1,10 @@
 #pragma once
-// Files and scratch folders of the tests that run the built program
-// (CALOR2D_PROGRAMA) or write listings: reading and writing whole files,
-// starting the program with no editor (COMSPEC=true) and its standard error
-// in erro.out, the temporary files a run may leave, and the small valid case
-// those runs start from.
+// Files, scratch folders and programs of the tests, on POSIX and on
+// Windows alike: reading and writing whole files, the one scratch folder of
+// each test that writes files, starting programs with an environment, a
+// folder and redirections (the built program, CALOR2D_PROGRAMA, with the
+// recorder in COMSPEC so that no editor is started), the temporary files a
+// run may leave, and the small valid case those runs start from.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cwchar>
 #include <filesystem>
@@ -29,6 +31,8 @@
 #include <iterator>
 #include <optional>
 #include <ostream>
+#include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,13 +48,43 @@ inline std::string ler(const fs::path& p) {
   return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
-// A fresh folder of this name under the test's temporary folder.
-inline fs::path pasta_nova(const std::string& nome) {
-  const fs::path p = fs::path(::testing::TempDir()) / nome;
-  fs::remove_all(p);
-  fs::create_directories(p);
-  return p;
-}
+// The scratch folder of one test: a new folder under the temporary folder
+// (TMPDIR where it is set), named calor2d-<nome>-<random hex>, so that two
+// test programs, or two checkouts running the suite at once, never share
+// one. It goes, with everything in it, when the object goes; a folder a
+// test made read-only is made writable first.
+class PastaDeTeste {
+ public:
+  explicit PastaDeTeste(const std::string& nome) {
+    static std::mt19937_64 gerador(std::random_device{}() ^
+                                   static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    const fs::path base = fs::temp_directory_path();
+    for (;;) {
+      std::ostringstream sufixo;
+      sufixo << std::hex << gerador();
+      caminho_ = base / ("calor2d-" + nome + "-" + sufixo.str());
+      if (fs::create_directory(caminho_)) return;  // false: the name is taken, draw another
+    }
+  }
+  ~PastaDeTeste() {
+    std::error_code erro;
+    for (auto a = fs::recursive_directory_iterator(caminho_, erro); !erro && a != fs::recursive_directory_iterator();
+         a.increment(erro))
+      if (a->is_directory(erro) && !a->is_symlink(erro))
+        fs::permissions(a->path(), fs::perms::owner_all, fs::perm_options::add, erro);
+    fs::remove_all(caminho_, erro);
+  }
+  PastaDeTeste(const PastaDeTeste&) = delete;
+  PastaDeTeste& operator=(const PastaDeTeste&) = delete;
+
+  const fs::path& caminho() const { return caminho_; }
+  operator const fs::path&() const { return caminho_; }
+  fs::path operator/(const fs::path& nome) const { return caminho_ / nome; }
+  std::string string() const { return caminho_.string(); }
+
+ private:
+  fs::path caminho_;
+};
 
 // The four input files of a run on the unit square cut into 2 x 2 volumes,
 // listing "saida", problem 2; name -> text.

@@ -1,11 +1,13 @@
-// Equations of the real volumes and the source term: the balance of every
-// equation, the five-point limit on orthogonal grids, exactness for a linear
-// field, and the independent term of the sinusoidal problem.
+// Equations of the real volumes and the source term: every equation as the
+// balance of its four face terms, the five-point limit on orthogonal grids,
+// exactness for a linear field, and the independent term of the sinusoidal
+// problem.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "coeficientes/coeficientes.hpp"
@@ -23,21 +25,54 @@ bool real(const Estado& e, long long P) {
   return i >= 2 && i <= e.N1f - 1 && j >= 2 && j <= e.N2f - 1;
 }
 
-// The nine coefficient arrays, in the order ap sums them last.
+// The nine coefficient arrays.
 std::vector<Campo*> coeficientes(Estado& e) {
   return {&e.as, &e.an, &e.aw, &e.anw, &e.ase, &e.asw, &e.ae, &e.ane, &e.ap};
 }
 
-TEST(CoeficientesInternos, ApEASomaDosOitoVizinhosEFicticiosFicamIntocados) {
+// Each equation is the balance of the diffusive terms across the four faces
+// of its volume, evaluated here straight from the metrics for random fields
+// (bp aside):
+//   sum of a_nb*T(nb) - ap*T(P) = east - west + north - south.
+// The face terms are the integral of the curvilinear diffusion operator,
+// not the coefficient table, so a wrong sign, a swapped neighbour or an ap
+// other than the sum of the eight shows as an unbalanced equation. The
+// curved mesh varies every metric from face to face and has dksi != deta.
+TEST(CoeficientesInternos, CadaEquacaoEOBalancoDasQuatroFacesEFicticiosFicamIntocados) {
   Estado e = teste::malha_torta(6, 4);
   metricas(e);
   // A mark on every fictitious entry shows any write to it.
   for (Campo* c : coeficientes(e))
     for (long long P = 1; P <= e.Ntf; ++P) (*c)[P] = real(e, P) ? 0.0 : 7.0;
   coeficientes_internos(e);
+  const double r = e.deta / e.dksi, q = e.dksi / e.deta;
+  std::mt19937 gerador(12);
+  std::uniform_real_distribution<double> valor(-1.0, 1.0);
+  std::vector<double> T(static_cast<std::size_t>(e.Ntf) + 1);
+  const long long n = e.N1f;
+  for (int campo = 0; campo < 3; ++campo) {
+    for (double& t : T) t = valor(gerador);
+    for (int j = 2; j <= e.N2f - 1; ++j) {
+      for (int i = 2; i <= e.N1f - 1; ++i) {
+        const long long P = volume(e, i, j);
+        const long long E = P + 1, W = P - 1, N = P + n, S = P - n, NE = N + 1, NW = N - 1, SE = S + 1, SW = S - 1;
+        const auto t = [&](long long Q) { return T[static_cast<std::size_t>(Q)]; };
+        const double leste =
+            e.Je[P] * (e.alpha[P] * r * (t(E) - t(P)) - 0.25 * e.beta_e[P] * (t(N) + t(NE) - t(S) - t(SE)));
+        const double oeste =
+            e.Je[W] * (e.alpha[W] * r * (t(P) - t(W)) - 0.25 * e.beta_e[W] * (t(N) + t(NW) - t(S) - t(SW)));
+        const double norte =
+            e.Jn[P] * (e.gama[P] * q * (t(N) - t(P)) - 0.25 * e.beta_n[P] * (t(E) + t(NE) - t(W) - t(NW)));
+        const double sul =
+            e.Jn[S] * (e.gama[S] * q * (t(P) - t(S)) - 0.25 * e.beta_n[S] * (t(E) + t(SE) - t(W) - t(SW)));
+        const double equacao = e.ae[P] * t(E) + e.aw[P] * t(W) + e.an[P] * t(N) + e.as[P] * t(S) + e.ane[P] * t(NE) +
+                               e.anw[P] * t(NW) + e.ase[P] * t(SE) + e.asw[P] * t(SW) - e.ap[P] * t(P);
+        EXPECT_NEAR(equacao, leste - oeste + norte - sul, 1e-12 * e.ap[P]) << P;
+      }
+    }
+  }
   for (long long P = 1; P <= e.Ntf; ++P) {
     if (real(e, P)) {
-      EXPECT_EQ(e.ap[P], e.as[P] + e.an[P] + e.aw[P] + e.anw[P] + e.ase[P] + e.asw[P] + e.ae[P] + e.ane[P]) << P;
       EXPECT_NE(e.ane[P], 0.0) << P;  // the mesh is non-orthogonal everywhere
     } else {
       for (Campo* c : coeficientes(e)) EXPECT_EQ((*c)[P], 7.0) << P;
@@ -47,7 +82,12 @@ TEST(CoeficientesInternos, ApEASomaDosOitoVizinhosEFicticiosFicamIntocados) {
 
 // On a sheared lattice all metrics are constant, so the four face fluxes of
 // a linear field are equal and cancel: every equation holds for it (bp = 0),
-// whatever its non-orthogonal coupling. A sign or neighbour slip breaks it.
+// whatever its non-orthogonal coupling. A swapped corner neighbour or a
+// wrong main term breaks it; a slip in a cross term that cancels where the
+// metrics are uniform does not (the balance test above catches those). On a
+// mesh that is not affine the scheme does not hold linear fields exactly,
+// with centroids or with cell-vertex means as the points, so no such test
+// exists there.
 TEST(CoeficientesInternos, CampoLinearSatisfazCadaEquacaoDeUmaMalhaAfim) {
   Estado e = teste::malha_afim(5, 4);
   metricas(e);

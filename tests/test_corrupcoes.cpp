@@ -2,7 +2,8 @@
 // folder of its own that holds an earlier listing: every run ends with exit
 // status 0, or with a well-formed report and exit status 1 and the earlier
 // listing byte for byte as it was. A huge itmax or itsolver is a legitimate
-// long run: one still going after a few seconds counts as running.
+// long run, which must still be going after a few seconds; no other run may
+// go on.
 
 #include <gtest/gtest.h>
 
@@ -94,10 +95,17 @@ void conferir(const Corrupcao& caso, const fs::path& p, int estado, int& falhas,
 TEST(Corrupcoes, TodaExecucaoTerminaBemOuRelataSemPerderAListagem) {
   const auto casos = corrupcoes();
   ASSERT_GT(casos.size(), 150u);
-  // A few runs at a time, each in its own folder; one still going after
-  // its limit is stopped and counted as running.
+  // itsolver or itmax made 2147483647 is a legitimate run of hours: these
+  // two, and only they, must still be running after a while; they are then
+  // stopped. Every other run must end, well within its limit (a few
+  // milliseconds are enough; the limit only allows for a loaded machine).
+  const std::set<std::string> longas = {"huge 2147483647 at dados_poisson.txt line 4",
+                                        "huge 2147483647 at dados_poisson.txt line 5"};
+  constexpr auto ainda_rodando = std::chrono::seconds(2);
+  constexpr auto limite = std::chrono::seconds(20);
+  // A few runs at a time, each in a folder of its own.
   constexpr std::size_t ao_mesmo_tempo = 6;
-  constexpr auto limite = std::chrono::seconds(3);
+  const PastaDeTeste raiz("corrupcoes");
   struct Em_curso {
     pid_t pid;
     std::size_t caso;
@@ -106,14 +114,17 @@ TEST(Corrupcoes, TodaExecucaoTerminaBemOuRelataSemPerderAListagem) {
   };
   std::vector<Em_curso> em_curso;
   std::size_t proximo = 0;
-  std::set<std::string> rodando;
+  std::set<std::string> rodando, presas;
   int falhas = 0, sucessos = 0;
   while (proximo < casos.size() || !em_curso.empty()) {
     while (proximo < casos.size() && em_curso.size() < ao_mesmo_tempo) {
-      const fs::path p = pasta_nova("calor2d_corrupcao_" + std::to_string(proximo));
+      const fs::path p = raiz / std::to_string(proximo);
+      fs::create_directory(p);
       for (const auto& [nome, texto] : casos[proximo].arquivos) escrever(p / nome, texto);
       escrever(p / "saida.txt", anterior);
-      em_curso.push_back({iniciar_programa(p), proximo, p, std::chrono::steady_clock::now() + limite});
+      const bool longa = longas.count(casos[proximo].descricao) != 0;
+      em_curso.push_back(
+          {iniciar_programa(p), proximo, p, std::chrono::steady_clock::now() + (longa ? ainda_rodando : limite)});
       ++proximo;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -124,7 +135,8 @@ TEST(Corrupcoes, TodaExecucaoTerminaBemOuRelataSemPerderAListagem) {
       } else if (std::chrono::steady_clock::now() >= it->fim) {
         ::kill(it->pid, SIGKILL);
         ::waitpid(it->pid, nullptr, 0);
-        rodando.insert(casos[it->caso].descricao);
+        const std::string& d = casos[it->caso].descricao;
+        (longas.count(d) != 0 ? rodando : presas).insert(d);
       } else {
         ++it;
         continue;
@@ -133,12 +145,10 @@ TEST(Corrupcoes, TodaExecucaoTerminaBemOuRelataSemPerderAListagem) {
       it = em_curso.erase(it);
     }
   }
-  // The table reaches all three outcomes: itsolver and itmax made
-  // 2147483647 run on, most corruptions fail, some are harmless. (On a
-  // loaded machine another run may also reach the limit; it too counts as
-  // running.)
-  EXPECT_EQ(rodando.count("huge 2147483647 at dados_poisson.txt line 4"), 1u);
-  EXPECT_EQ(rodando.count("huge 2147483647 at dados_poisson.txt line 5"), 1u);
+  EXPECT_EQ(rodando, longas);
+  EXPECT_TRUE(presas.empty()) << "still running after " << limite.count() << " s: " << ::testing::PrintToString(presas);
+  // The table reaches the other two outcomes as well: most corruptions
+  // fail, some are harmless.
   EXPECT_GT(falhas, 0);
   EXPECT_GT(sucessos, 0);
 }

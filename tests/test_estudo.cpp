@@ -14,10 +14,10 @@
 #include <fstream>
 #include <map>
 #include <sstream>
-#include <unistd.h>
 
 #include "coeficientes/coeficientes.hpp"
 #include "estudo.hpp"
+#include "execucao_teste.hpp"
 #include "malha_teste.hpp"
 #include "processamento/processamento.hpp"
 #include "servicos/plataforma.hpp"
@@ -354,8 +354,7 @@ std::string python_com_vtk() {
 TEST(VtsEstudo, LidoPeloLeitorDoParaView) {
   const std::string python = python_com_vtk();
   if (python.empty()) GTEST_SKIP() << "python3-vtk9 is not installed: the .vts file cannot be read back";
-  const auto pasta = std::filesystem::temp_directory_path() / ("calor2d-vts-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(pasta);
+  const teste::PastaDeTeste pasta("vts");
   Opcoes o;
   o.problema = 2;
   Estado e;
@@ -403,7 +402,6 @@ TEST(VtsEstudo, LidoPeloLeitorDoParaView) {
   EXPECT_TRUE(static_cast<bool>(lido));
   // A real check, not zeros: the field has an error and the grid is skewed.
   EXPECT_GT(nao_ortogonalidade(e, teste::volume(e, 3, 3)), 1.0);
-  std::filesystem::remove_all(pasta);
 }
 
 namespace fs = std::filesystem;
@@ -418,14 +416,6 @@ std::string conteudo(const fs::path& arquivo) {
   return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
-// A scratch folder of the test's own, emptied first.
-fs::path pasta_de_teste(const std::string& nome) {
-  const fs::path p = fs::temp_directory_path() / ("calor2d-estudo-" + nome + "-" + std::to_string(::getpid()));
-  fs::remove_all(p);
-  fs::create_directories(p);
-  return p;
-}
-
 Execucao executar_estudo(const fs::path& pasta, const std::string& argumentos, const std::string& ambiente = "") {
   const std::string cmd = "cd '" + pasta.string() + "' && " + ambiente + " '" CALOR2D_ESTUDO "' " + argumentos +
                           " >saida.out 2>erro.out";
@@ -434,7 +424,7 @@ Execucao executar_estudo(const fs::path& pasta, const std::string& argumentos, c
 }
 
 TEST(ProgramaEstudo, OpcoesRecusadasNumaLinha) {
-  const fs::path pasta = pasta_de_teste("recusa");
+  const teste::PastaDeTeste pasta("estudo-recusa");
   const std::pair<const char*, const char*> casos[] = {
       {"--problema 3", "--problema: expected 1 or 2, found \"3\""},
       {"--tipo dois", "--tipo: expected 1 or 2, found \"dois\""},
@@ -459,11 +449,10 @@ TEST(ProgramaEstudo, OpcoesRecusadasNumaLinha) {
     EXPECT_EQ(std::count(r.erro.begin(), r.erro.end(), '\n'), 1) << r.erro;
     EXPECT_FALSE(fs::exists(pasta / "saida")) << argumentos;
   }
-  fs::remove_all(pasta);
 }
 
 TEST(ProgramaEstudo, SerieCompletaIgualABiblioteca) {
-  const fs::path pasta = pasta_de_teste("serie");
+  const teste::PastaDeTeste pasta("estudo-serie");
   const Execucao r =
       executar_estudo(pasta, "--problema 1 --tipo 1 --malhas 4x2,8x4,16x8 --vts --varreduras 25 --saida resultado");
   ASSERT_EQ(r.estado, 0) << r.erro;
@@ -493,11 +482,10 @@ TEST(ProgramaEstudo, SerieCompletaIgualABiblioteca) {
     const std::string png = conteudo(pasta / "resultado" / "estudo.png");
     EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
   }
-  fs::remove_all(pasta);
 }
 
 TEST(ProgramaEstudo, SemGnuplotDizEGuardaDadosERoteiro) {
-  const fs::path pasta = pasta_de_teste("sem-gnuplot");
+  const teste::PastaDeTeste pasta("estudo-sem-gnuplot");
   // A PATH where no gnuplot can be found.
   const Execucao r = executar_estudo(pasta, "--malhas 4x2,8x4 --saida s", "PATH=/nonexistent");
   EXPECT_EQ(r.estado, 0);
@@ -508,7 +496,6 @@ TEST(ProgramaEstudo, SemGnuplotDizEGuardaDadosERoteiro) {
   EXPECT_TRUE(fs::exists(pasta / "s" / "estudo.csv"));
   EXPECT_TRUE(fs::exists(pasta / "s" / "estudo.gp"));
   EXPECT_FALSE(fs::exists(pasta / "s" / "estudo.png"));
-  fs::remove_all(pasta);
 }
 
 }  // namespace

@@ -195,16 +195,26 @@ TEST(GaussSeidelRapido, ChamadasERepartidasSaoUmaSoCorrida) {
   // The product of the largest counts is beyond 32 bits.
   EXPECT_EQ(total_de_varreduras(2147483647, 2147483647), 4611686014132420609LL);
 
-  // resolver with its engine choice and the thread count of the process.
-  std::mt19937 gerador(3);
-  Estado e = sistema_real(40, 30);
-  campo_inicial(e, gerador);
-  const Valores inicial = valores(e.T);
-  e.itmax = 7;
-  e.itsolver = 9;
-  resolver(e);
-  const Valores resolvido = valores(e.T);
-  EXPECT_TRUE(mesmos_bits(resolvido, apos_simples(e, inicial, 63)));
+  // resolver with its engine choice and the thread count of the process,
+  // on either side of the shortest run the fast engine takes.
+  struct Caso {
+    int itmax, itsolver;
+    bool rapido;
+  };
+  for (const Caso c : {Caso{7, 9, false}, Caso{8, 9, true}}) {
+    std::mt19937 gerador(3);
+    Estado e = sistema_real(40, 30);
+    campo_inicial(e, gerador);
+    const Valores inicial = valores(e.T);
+    e.itmax = c.itmax;
+    e.itsolver = c.itsolver;
+    MotorRapido m;
+    const int n = c.itmax * c.itsolver;
+    ASSERT_EQ(escolher_motor(e.N1f, e.N2f, n, threads_do_solver(), m), c.rapido) << n;
+    resolver(e);
+    const Valores resolvido = valores(e.T);
+    EXPECT_TRUE(mesmos_bits(resolvido, apos_simples(e, inicial, n))) << n << " sweeps";
+  }
 }
 
 TEST(GaussSeidelRapido, EscolhaDoMotor) {
@@ -284,9 +294,7 @@ void escrever_malha(const fs::path& pasta, int N1, int N2) {
 // The built program on a 40 x 30 grid with 3 x 70 sweeps (the fast engine)
 // leaves the same listing whatever CALOR2D_THREADS says.
 TEST(GaussSeidelRapido, OProgramaDaAMesmaListagemComQualquerNumeroDeThreads) {
-  const fs::path pasta = fs::path(::testing::TempDir()) / "calor2d_solver_threads";
-  fs::remove_all(pasta);
-  fs::create_directories(pasta);
+  const teste::PastaDeTeste pasta("solver-threads");
   escrever_malha(pasta, 40, 30);
   const auto listagem = [&](const std::string& threads, int itsolver, int itmax) -> std::string {
     std::ofstream(pasta / "dados_poisson.txt", std::ios::binary)
@@ -345,6 +353,16 @@ TEST(GaussSeidelRapidoDeathTest, OMesmoRelatorioQueAOrdemSimples) {
          return e;
        },
        100000, estouro},
+      // One ap at 1e-40 of its value: the field grows some 1e39 times a
+      // sweep and overflows in sweep 8. With two threads and blocks of 12
+      // sweeps, thread 0 takes sweeps 1 to 6, which stay finite, and only
+      // thread 1 raises the flag: the engine must look at every thread's.
+      {"overflow on thread 1 only", [] {
+         Estado e = sistema_real(30, 24);
+         e.ap[teste::volume(e, 20, 17)] *= 1e-40;
+         return e;
+       },
+       12, estouro},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -357,8 +375,9 @@ TEST(GaussSeidelRapidoDeathTest, OMesmoRelatorioQueAOrdemSimples) {
         },
         testing::ExitedWithCode(1), teste::igual_sem_cr(c.relatorio));
     for (const MotorRapido& m : {MotorRapido{1, 6, 0}, MotorRapido{1, 3, 7}, MotorRapido{2, 6, 0},
-                                 MotorRapido{2, 8, 16}, MotorRapido{3, 4, 4}}) {
-      SCOPED_TRACE(std::to_string(m.threads) + " threads, " + std::to_string(m.em_voo) + " in flight");
+                                 MotorRapido{2, 6, 12}, MotorRapido{2, 8, 16}, MotorRapido{3, 4, 4}}) {
+      SCOPED_TRACE(std::to_string(m.threads) + " threads, " + std::to_string(m.em_voo) + " in flight, block " +
+                   std::to_string(m.bloco));
       EXPECT_EXIT(
           {
             preparar_ponto_flutuante();

@@ -1,8 +1,12 @@
 // An interrupt (Ctrl-C) ends the run at once: no new listing, no temporary
-// file, an earlier listing untouched.
+// file, an earlier listing untouched; the run has its own handlers for it.
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+
+#include <cstdint>
+#include <fstream>
+#include <string>
 
 #include "execucao_teste.hpp"
 #include "servicos/plataforma.hpp"
@@ -12,13 +16,22 @@ namespace {
 
 const std::string anterior = "listagem anterior\r\n";
 
+// The signals process `pid` has a handler of its own for (SigCgt in
+// /proc/<pid>/status): bit s-1 stands for signal s.
+std::uint64_t sinais_capturados(pid_t pid) {
+  std::ifstream f("/proc/" + std::to_string(pid) + "/status");
+  for (std::string linha; std::getline(f, linha);)
+    if (linha.rfind("SigCgt:", 0) == 0) return std::stoull(linha.substr(7), nullptr, 16);
+  return 0;
+}
+
 TEST(Interrupcao, DuranteOSolverTerminaSemTocarNaListagem) {
 #ifdef __SANITIZE_THREAD__
   // ThreadSanitizer holds an asynchronous signal until the thread next calls
   // into the C library, and the sweep loop never does.
   GTEST_SKIP() << "signals wait for a library call under ThreadSanitizer";
 #endif
-  const fs::path p = pasta_nova("calor2d_interrupcao_solver");
+  const PastaDeTeste p("interrupcao-solver");
   for (const auto& [nome, texto] : caso_valido("2147483647")) escrever(p / nome, texto);
   escrever(p / "saida.txt", anterior);
   const pid_t pid = iniciar_programa(p);
@@ -26,6 +39,10 @@ TEST(Interrupcao, DuranteOSolverTerminaSemTocarNaListagem) {
   // Reading a 2 x 2 mesh takes milliseconds: after this the run is in the
   // solver, where 2147483647 calls would keep it for hours.
   ASSERT_FALSE(esperar(pid, std::chrono::milliseconds(500)).has_value()) << ler(p / "erro.out");
+  // The default action of SIGINT ends the run too, and leaves an earlier
+  // listing as it was: only the handlers show that the run set them up.
+  const std::uint64_t capturados = sinais_capturados(pid);
+  for (const int s : {SIGINT, SIGTERM, SIGHUP}) EXPECT_EQ(capturados >> (s - 1) & 1, 1u) << "signal " << s;
   ::kill(pid, SIGINT);
   const auto estado = esperar(pid, std::chrono::seconds(5));
   if (!estado) {
@@ -42,12 +59,12 @@ TEST(Interrupcao, DuranteOSolverTerminaSemTocarNaListagem) {
 // While the listing is being written: the write is stopped by the file
 // size limit, whose signal raises the interrupt right inside the writing.
 TEST(Interrupcao, DuranteAGravacaoRemoveOTemporario) {
-  const fs::path p = pasta_nova("calor2d_interrupcao_gravacao");
+  const PastaDeTeste p("interrupcao-gravacao");
   escrever(p / "saida.txt", anterior);
   const pid_t pid = ::fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
-    if (::chdir(p.c_str()) != 0) ::_exit(2);
+    if (::chdir(p.caminho().c_str()) != 0) ::_exit(2);
     preparar_interrupcao();
     ::signal(SIGXFSZ, [](int) { ::raise(SIGINT); });
     const rlimit limite{64, 64};

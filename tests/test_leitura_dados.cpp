@@ -9,6 +9,7 @@
 
 #include "dados/dados.hpp"
 #include "dados/entrada.hpp"
+#include "execucao_teste.hpp"
 #include "servicos/falha.hpp"
 
 namespace calor2d {
@@ -17,9 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(LeituraDados, SeteValoresComDescricoes) {
-  const fs::path pasta = fs::path(::testing::TempDir()) / "calor2d_leitura_dados";
-  fs::remove_all(pasta);
-  fs::create_directories(pasta);
+  const teste::PastaDeTeste pasta("leitura-dados");
   const fs::path anterior = fs::current_path();
   fs::current_path(pasta);
   setenv("COMSPEC", "true", 1);  // no editor in tests
@@ -42,15 +41,22 @@ TEST(LeituraDados, SeteValoresComDescricoes) {
 TEST(LeituraDados, NomeComByteNuloNaoViraNomeDeArquivo) {
   definir_modo_de_falha(ModoDeFalha::lancar);
   using namespace std::string_literals;
-  for (const std::string& dados : {"ma\0lha\nsaida\n1\n1\n1\n0\n0\n"s, "malha\n'sa\0ida'\n1\n1\n1\n0\n0\n"s}) {
+  const std::pair<std::string, const char*> casos[] = {
+      {"ma\0lha\nsaida\n1\n1\n1\n0\n0\n"s,
+       "expected a file name as the value of nome_entrada, found one holding a NUL byte (line 1)"},
+      {"malha\n'sa\0ida'\n1\n1\n1\n0\n0\n"s,
+       "expected a file name as the value of nome_saida, found one holding a NUL byte (line 2)"},
+  };
+  for (const auto& [dados, descricao] : casos) {
     Entrada f = Entrada::de_memoria("dados_poisson.txt", dados);
     Estado e;
     try {
       ler_dados(e, f);
       ADD_FAILURE() << "a name with a NUL byte was accepted";
     } catch (const ErroDeExecucao& erro) {
-      EXPECT_EQ(erro.falha.numero, numero::nome_com_nulo);
+      EXPECT_EQ(erro.falha.numero, 6508);
       EXPECT_EQ(erro.falha.arquivo, "dados_poisson.txt");
+      EXPECT_EQ(erro.falha.descricao, descricao);
     }
   }
   definir_modo_de_falha(ModoDeFalha::sair);

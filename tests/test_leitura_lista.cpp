@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dados/leitura_lista.hpp"
+#include "execucao_teste.hpp"
 #include "servicos/plataforma.hpp"
 
 namespace calor2d {
@@ -42,14 +43,12 @@ TEST(LeituraLista, Inteiros) {
       {"1 2 3\r\n4 5 6\r\n", {1, 2, 3}, {4, 5, 6}},                // CR LF
       {"1 2 3\rxx\n4 5 6", {1, 2, 3}, {4, 5, 6}},                  // lone CR; last record without LF
       {"1 2\n3\n4 5 6\n", {1, 2, 3}, {4, 5, 6}},                   // ended by the line end: no skip
-      {"'1' 2 3\n", {}, {}},                                        // see the failures test
       {"+7 -8 +\n16#ff #FF 2#101\n", {7, -8, 0}, {255, 255, 5}},
       {"-2147483648 2147483647 36#z\n1 2 3\n", {-2147483648, 2147483647, 35}, {1, 2, 3}},
       {"2*,5\n1 2 3\n", {-1, -1, 5}, {1, 2, 3}},
       {"1 2 3/\n4 5 6\n", {1, 2, 3}, {4, 5, 6}},
   };
   for (const auto& c : casos) {
-    if (c.primeiro.empty()) continue;
     SCOPED_TRACE(c.texto);
     Entrada f = Entrada::de_memoria("t.txt", c.texto);
     int a = -1, b = -1, d = -1;
@@ -178,14 +177,13 @@ TEST(LeituraLista, DescricaoParaPessoas) {
 
 TEST(LeituraLista, ArquivoIlegivelEArquivoQueNaoSeAbre) {
   definir_modo_de_falha(ModoDeFalha::lancar);
-  const std::string pasta = ::testing::TempDir() + "leitura_lista_pasta";
-  std::filesystem::create_directories(pasta);
-  Entrada f = Entrada::abrir(pasta, 1);  // a folder opens but cannot be read
+  const teste::PastaDeTeste pasta("leitura-lista");
+  Entrada f = Entrada::abrir(pasta.string(), 1);  // a folder opens but cannot be read
   int v = 0;
   const Item itens[] = {{v, "v"}};
   EXPECT_EQ(numero_do_erro(ler_lista(f, itens).erro), 6500);
   try {
-    Entrada::abrir(pasta + "/nao/existe.txt", 1);
+    Entrada::abrir((pasta / "nao" / "existe.txt").string(), 1);
     FAIL();
   } catch (const ErroDeExecucao& e) {
     EXPECT_EQ(e.falha.numero, 6400);
@@ -215,7 +213,8 @@ TEST(LeituraLista, ConversaoComArmadilhasLigadas) {
 // A file read in blocks: a CR LF pair split by a block boundary is one line
 // end, and a record longer than a block is read whole.
 TEST(LeituraLista, ArquivoGrandeEmBlocos) {
-  const std::string nome = ::testing::TempDir() + "leitura_lista_grande.txt";
+  const teste::PastaDeTeste pasta("leitura-lista-grande");
+  const std::string nome = (pasta / "grande.txt").string();
   std::string t(65535, ' ');
   t += "\r\n1\n";
   t += std::string(200000, ' ') + "2\r";

@@ -9,6 +9,7 @@
 
 #include "dados/dados.hpp"
 #include "dados/leitura_malha.hpp"
+#include "execucao_teste.hpp"
 #include "processamento/processamento.hpp"
 #include "servicos/falha.hpp"
 
@@ -21,11 +22,6 @@ class Malha : public ::testing::Test {
  protected:
   void SetUp() override {
     definir_modo_de_falha(ModoDeFalha::lancar);
-    // One folder per test: ctest runs the tests in parallel.
-    pasta_ = fs::path(::testing::TempDir()) /
-             (std::string("calor2d_malha_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(pasta_);
-    fs::create_directories(pasta_);
     anterior_ = fs::current_path();
     fs::current_path(pasta_);
     e_.nome_entrada = nome_em_branco();
@@ -68,7 +64,8 @@ class Malha : public ::testing::Test {
     return 0;
   }
 
-  fs::path pasta_, anterior_;
+  teste::PastaDeTeste pasta_{"leitura-malha"};
+  fs::path anterior_;
   Estado e_;
   Falha falha_;
 };
@@ -104,37 +101,47 @@ TEST_F(Malha, LinhaRepetidaFicaComAUltima) {
   // Volume 8 named twice and volume 11 by no line: 8 keeps its later line,
   // and 11 keeps a row of zeros, which the check names.
   malha_4x3("8 20 20 20 20\n", 11);
-  EXPECT_EQ(falha_de(), numero::malha_vertice);
+  EXPECT_EQ(falha_de(), 6506);
   EXPECT_EQ(e_.vert(8, 1), 1);
   EXPECT_EQ(e_.vert(8, 3), 7);
   EXPECT_EQ(falha_.arquivo, "malha_vert_fict.txt");
   EXPECT_NE(falha_.descricao.find("volume 11 "), std::string::npos) << falha_.descricao;
 }
 
+// The numbers are those the README lists for people to look up, written
+// out here; a report that carries a line or a value is checked whole.
 TEST_F(Malha, NumerosForaDasTabelas) {
   struct Caso {
     const char* cabecalho;  // header line; vertices and table follow for a 1x1 mesh
     const char* tabela;
     int numero;
     const char* arquivo;
+    const char* descricao = nullptr;  // the whole text after "- ", when given
   };
   const Caso casos[] = {
       {"1 1 2 2 1", "5 1 2 4 3", 0, ""},
-      {"-1 1 2 2 1", "", numero::malha_contagem, "malha.txt"},
-      {"1 1 2 -2 1", "", numero::malha_contagem, "malha.txt"},
-      {"1 1 2 2 1", "10 1 2 4 3", numero::malha_volume, "malha_vert_fict.txt"},
-      {"1 1 2 2 1", "0 1 2 4 3", numero::malha_volume, "malha_vert_fict.txt"},
-      {"1 1 2 2 1", "5 1 2 5 3", numero::malha_vertice, "malha_vert_fict.txt"},
-      {"1 1 2 2 1", "5 1 0 4 3", numero::malha_vertice, "malha_vert_fict.txt"},
-      {"1 1 2 2 1", "4 1 2 4 3", numero::malha_vertice, "malha_vert_fict.txt"},  // real row left at 0
-      {"2147483647 1 1 1 1", "", numero::memoria, ""},                           // N1 + 2 overflows
-      {"50000 50000 1 1 1", "", numero::memoria, ""},                            // Ntf overflows
-      {"1 1 65536 65536 1", "", numero::memoria, ""},                            // Nvt overflows
-      {"30000 30000 1 1 1", "", numero::memoria, ""},  // Ntf fits, the 4*Ntf entries of vert do not
-      {"2147483648 1 1 1 1", "", 6100, "malha.txt"},   // the header value itself does not fit
+      {"-1 1 2 2 1", "", 6507, "malha.txt", "the mesh header gives N1 = -1: expected a count of 0 or more"},
+      {"1 1 2 -2 1", "", 6507, "malha.txt", "the mesh header gives N2v = -2: expected a count of 0 or more"},
+      // Blank records before it: the report names the line of the file,
+      // not the count of records.
+      {"1 1 2 2 1", "\n  \n10 1 2 4 3", 6505, "malha_vert_fict.txt",
+       "line 3 gives volume number 10: expected 1 .. Ntf = 9"},
+      {"1 1 2 2 1", "0 1 2 4 3", 6505, "malha_vert_fict.txt"},
+      {"1 1 2 2 1", "5 1 2 5 3", 6506, "malha_vert_fict.txt",
+       "volume 5 has vertex number 5 at its north-east corner: expected 1 .. Nvt = 4"},
+      {"1 1 2 2 1", "5 1 0 4 3", 6506, "malha_vert_fict.txt"},
+      {"1 1 2 2 1", "4 1 2 4 3", 6506, "malha_vert_fict.txt",  // real row left at 0
+       "volume 5 has vertex number 0 at its south-west corner: expected 1 .. Nvt = 4 (no line of the table gives "
+       "this volume)"},
+      {"2147483647 1 1 1 1", "", 6772, "",  // N1 + 2 overflows
+       "the mesh header of malha.txt gives N1 = 2147483647, N2 = 1, N1v = 1, N2v = 1: the arrays would be too large"},
+      {"50000 50000 1 1 1", "", 6772, ""},  // Ntf overflows
+      {"1 1 65536 65536 1", "", 6772, ""},  // Nvt overflows
+      {"30000 30000 1 1 1", "", 6772, ""},  // Ntf fits, the 4*Ntf entries of vert do not
+      {"2147483648 1 1 1 1", "", 6100, "malha.txt"},  // the header value itself does not fit
       {"0 0 0 0 1", "", 0, ""},                                                  // let through
-      {"0 3 0 0 1", "", numero::malha_vertice, "malha_vert_fict.txt"},  // west boundary reads row P+1
-      {"3 0 0 0 1", "", numero::malha_vertice, "malha_vert_fict.txt"},  // south boundary reads row P+N1f
+      {"0 3 0 0 1", "", 6506, "malha_vert_fict.txt"},  // west boundary reads row P+1
+      {"3 0 0 0 1", "", 6506, "malha_vert_fict.txt"},  // south boundary reads row P+N1f
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.cabecalho + std::string(" / ") + c.tabela);
@@ -147,11 +154,14 @@ TEST_F(Malha, NumerosForaDasTabelas) {
     for (int P = 1; P <= 25; ++P) p += "0 0\n";
     escrever("malha_cent_fict.txt", p);
     EXPECT_EQ(falha_de(), c.numero) << falha_.descricao;
-    if (c.numero != 0 && c.numero != numero::memoria) {
+    if (c.numero != 0 && c.numero != 6772) {
       EXPECT_EQ(falha_.arquivo, c.arquivo);
     }
-    if (c.numero == numero::memoria) {
+    if (c.numero == 6772) {
       EXPECT_EQ(falha_.instrucao, Instrucao::nenhuma);
+    }
+    if (c.descricao) {
+      EXPECT_EQ(falha_.descricao, c.descricao);
     }
   }
 }
@@ -159,7 +169,7 @@ TEST_F(Malha, NumerosForaDasTabelas) {
 TEST_F(Malha, MemoriaDaMaquinaEConferida) {
   malha_4x3();
   // 2*20*8 + 30*16 + 2*30*8 = 1280 bytes.
-  EXPECT_EQ(falha_de(1279), numero::memoria);
+  EXPECT_EQ(falha_de(1279), 6772);
   EXPECT_FALSE(e_.x.alocado());
 }
 
@@ -172,13 +182,24 @@ TEST_F(Malha, MemoriaDosCamposEConferida) {
     alocar_campos_com_memoria(e_, 6719);
     ADD_FAILURE() << "the field arrays were allocated beyond the memory available";
   } catch (const ErroDeExecucao& erro) {
-    EXPECT_EQ(erro.falha.numero, numero::memoria);
+    EXPECT_EQ(erro.falha.numero, 6772);
     EXPECT_EQ(erro.falha.instrucao, Instrucao::nenhuma);
+    EXPECT_EQ(erro.falha.descricao,
+              "not enough memory for the 28 field arrays: they need 6720 bytes and the machine has 6719 available");
   }
   EXPECT_FALSE(e_.x_ksi_e.alocado());
   EXPECT_FALSE(e_.T.alocado());
   alocar_campos_com_memoria(e_, 6720);
   EXPECT_TRUE(e_.T.alocado());
+  // The run allocates each array once; a second time is a fault of the
+  // program, reported as such.
+  try {
+    e_.T.alocar(e_.Ntf);
+    ADD_FAILURE() << "an array was allocated a second time";
+  } catch (const ErroDeExecucao& erro) {
+    EXPECT_EQ(erro.falha.numero, 6316);
+    EXPECT_EQ(erro.falha.instrucao, Instrucao::nenhuma);
+  }
 }
 
 TEST_F(Malha, ArquivoQueFaltaECriadoVazio) {

@@ -21,6 +21,7 @@
 
 #include "coeficientes/coeficientes.hpp"
 #include "dados/dados.hpp"
+#include "execucao_teste.hpp"
 #include "gerador.hpp"
 #include "processamento/processamento.hpp"
 #include "servicos/falha.hpp"
@@ -294,16 +295,11 @@ class Arquivos : public ::testing::Test {
  protected:
   void SetUp() override {
     definir_modo_de_falha(ModoDeFalha::lancar);
-    pasta_ = fs::path(::testing::TempDir()) /
-             (std::string("calor2d_gerador_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(pasta_);
-    fs::create_directories(pasta_);
     anterior_ = fs::current_path();
     fs::current_path(pasta_);
   }
   void TearDown() override {
     fs::current_path(anterior_);
-    fs::remove_all(pasta_);
     definir_modo_de_falha(ModoDeFalha::sair);
   }
 
@@ -347,7 +343,8 @@ class Arquivos : public ::testing::Test {
     return WIFEXITED(r) ? WEXITSTATUS(r) : -1;
   }
 
-  fs::path pasta_, anterior_;
+  teste::PastaDeTeste pasta_{"gerador"};
+  fs::path anterior_;
 };
 
 TEST_F(Arquivos, BibliotecaIdaEVoltaBitABit) {
@@ -568,6 +565,12 @@ double erro_medio(int problema, int tipo, int N1, int N2) {
   return 0.0;
 }
 
+// The error falls with refinement on both kinds of grid. On the elliptic
+// grids it falls fast enough to tell a consistent scheme from a slip that
+// only shows where the metrics vary from face to face: for problem 1 the
+// observed order of the mean error from 24 x 8 to 48 x 16 (h halves) is
+// 1.62, as calor2d-estudo reports, and a swapped sign of the cross terms
+// in aw drops it to 1.31.
 TEST(Calor2d, ErroCaiComORefinamento) {
   for (int problema : {1, 2})
     for (int tipo : {1, 2}) {
@@ -576,6 +579,9 @@ TEST(Calor2d, ErroCaiComORefinamento) {
                    e48 = erro_medio(problema, tipo, 48, 16);
       EXPECT_LT(e24, e12);
       EXPECT_LT(e48, e24);
+      if (problema == 1 && tipo == 2) {
+        EXPECT_GT(std::log2(e24 / e48), 1.45);
+      }
     }
 }
 

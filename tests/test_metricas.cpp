@@ -194,7 +194,7 @@ TEST(MetricasDegeneradas, CantoForaDosVerticesTerminaComORelatorioDaTabela) {
       metricas(e);
       ADD_FAILURE() << "vertex " << k << " was accepted";
     } catch (const ErroDeExecucao& erro) {
-      EXPECT_EQ(erro.falha.numero, numero::malha_vertice);
+      EXPECT_EQ(erro.falha.numero, 6506);
       EXPECT_EQ(erro.falha.instrucao, Instrucao::READ);
       EXPECT_EQ(erro.falha.arquivo, "malha_vert_fict.txt");
       EXPECT_THAT(erro.falha.descricao, testing::HasSubstr("volume 21 has vertex number " + std::to_string(k) +

@@ -41,22 +41,12 @@ struct Execucao {
 class PontaAPonta : public testing::Test {
  protected:
   void SetUp() override {
-    std::string modelo = (fs::temp_directory_path() / "calor2d-ponta.XXXXXX").string();
-    ASSERT_NE(::mkdtemp(modelo.data()), nullptr);
-    pasta_ = modelo;
     // $2 is "notepad <file>": the file is copied as the editor would find it.
     escrever(pasta_ / "editor.sh",
              "#!/bin/sh\n"
              "printf '%s|' \"$@\" >> comandos\n"
              "cat -- \"${2#notepad }\" > aberto_no_editor\n");
     fs::permissions(pasta_ / "editor.sh", fs::perms::owner_all);
-  }
-
-  void TearDown() override {
-    // Folders a test made read-only must be writable again to be removed.
-    for (const auto& f : fs::recursive_directory_iterator(pasta_))
-      if (f.is_directory() && !f.is_symlink()) fs::permissions(f.path(), fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(pasta_);
   }
 
   void copiar_malha(const std::string& base) {
@@ -77,7 +67,7 @@ class PontaAPonta : public testing::Test {
 
   std::vector<std::string> temporarios() const { return calor2d::teste::temporarios(pasta_); }
 
-  fs::path pasta_;
+  calor2d::teste::PastaDeTeste pasta_{"ponta"};
 };
 
 // The first record where two listings part, for the failure message.

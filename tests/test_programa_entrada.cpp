@@ -29,10 +29,10 @@ Execucao executar(const fs::path& pasta, const std::string& comspec = CALOR2D_GR
   return {fim.codigo, ler(pasta / "erro.out")};
 }
 
-fs::path pasta_nova(const std::string& nome) { return calor2d::teste::pasta_nova("calor2d_entrada_" + nome); }
+using calor2d::teste::PastaDeTeste;
 
 TEST(ProgramaEntrada, SemArquivoDeDadosCriaOVazioEFalha) {
-  const fs::path p = pasta_nova("sem_dados");
+  const PastaDeTeste p("entrada-sem-dados");
   const Execucao r = executar(p);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.erro,
@@ -43,7 +43,7 @@ TEST(ProgramaEntrada, SemArquivoDeDadosCriaOVazioEFalha) {
 }
 
 TEST(ProgramaEntrada, SeisValoresFalhamNoSetimo) {
-  const fs::path p = pasta_nova("seis");
+  const PastaDeTeste p("entrada-seis");
   escrever(p / "dados_poisson.txt", "malha  base\nsaida\n2 problema\n\n10\n3\n5\n");
   const Execucao r = executar(p);
   EXPECT_EQ(r.status, 1);
@@ -55,7 +55,7 @@ TEST(ProgramaEntrada, SeisValoresFalhamNoSetimo) {
 // The recorder saves what salvo_no_editor holds over the file it is given,
 // as a user would in the editor.
 TEST(ProgramaEntrada, OEditorRecebeOComandoEOQueEleGravaELido) {
-  const fs::path p = pasta_nova("editor");
+  const PastaDeTeste p("entrada-editor");
   escrever(p / "salvo_no_editor", "gravada\nsaida\n1\n1\n1\n0\n0\n");
   const Execucao r = executar(p);
   EXPECT_EQ(ler(p / "comandos"), "/c|notepad dados_poisson.txt|");
@@ -66,7 +66,7 @@ TEST(ProgramaEntrada, OEditorRecebeOComandoEOQueEleGravaELido) {
 }
 
 TEST(ProgramaEntrada, InterpretadorInexistenteNaoPara) {
-  const fs::path p = pasta_nova("sem_interpretador");
+  const PastaDeTeste p("entrada-sem-interpretador");
   escrever(p / "dados_poisson.txt", "m\ns\n1\n1\n1\n0\n0\n");
   const Execucao r = executar(p, (p / "nao_existe").string());
   EXPECT_EQ(r.status, 1);
@@ -74,7 +74,7 @@ TEST(ProgramaEntrada, InterpretadorInexistenteNaoPara) {
 }
 
 TEST(ProgramaEntrada, NomeNuloDaMalhaEDito) {
-  const fs::path p = pasta_nova("nome_nulo");
+  const PastaDeTeste p("entrada-nome-nulo");
   escrever(p / "dados_poisson.txt", ",\ns\n1\n1\n1\n0\n0\n");
   const Execucao r = executar(p);
   EXPECT_EQ(r.status, 1);

@@ -96,9 +96,6 @@ class Listagem : public testing::Test {
   void SetUp() override {
     definir_modo_de_falha(ModoDeFalha::lancar);
     original_ = fs::current_path();
-    std::string modelo = (fs::temp_directory_path() / "calor2d-listagem.XXXXXX").string();
-    ASSERT_NE(::mkdtemp(modelo.data()), nullptr);
-    pasta_ = modelo;
     fs::current_path(pasta_);
     const fs::path gravador = pasta_ / "gravador.sh";
     gravar(gravador, "#!/bin/sh\nprintf '%s|' \"$@\" >> '" + (pasta_ / "comandos").string() + "'\n");
@@ -109,7 +106,6 @@ class Listagem : public testing::Test {
   void TearDown() override {
     ::unsetenv("COMSPEC");
     fs::current_path(original_);
-    fs::remove_all(pasta_);
     definir_modo_de_falha(ModoDeFalha::sair);
   }
 
@@ -119,7 +115,7 @@ class Listagem : public testing::Test {
   std::vector<std::string> temporarios() const { return teste::temporarios(pasta_); }
 
   fs::path original_;
-  fs::path pasta_;
+  teste::PastaDeTeste pasta_{"listagem"};
 };
 
 TEST_F(Listagem, ListagensCompletasConferidas) {
