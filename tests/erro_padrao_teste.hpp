@@ -1,8 +1,9 @@
 #pragma once
-// Comparisons of what a death test's child wrote to its standard error. On
-// Windows the test reads that stream in text mode, where each CR LF of a
-// report comes back as LF: the expected report is compared with the CRs
-// taken out of both sides, on every system.
+// Text that went through a standard stream in text mode, compared without
+// its CRs. On Windows a death test reads its child's standard error in text
+// mode, where each CR LF of a report comes back as LF, and the companion
+// tools write their lines to the console with CR LF: the expected text is
+// compared with the CRs taken out of both sides, on every system.
 
 #include <gmock/gmock.h>
 

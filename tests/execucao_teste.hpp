@@ -361,6 +361,20 @@ inline void definir_variavel(const std::string& nome, const std::optional<std::s
 // Starts the program and waits for it to end.
 inline Fim executar(const Comando& c) { return Processo(c).esperar(); }
 
+// The program `programa` with the blank-separated words of `argumentos`, in
+// `pasta`, its standard output in saida.out and its standard error in
+// erro.out.
+inline Comando comando_com_palavras(const std::string& programa, const std::string& argumentos,
+                                    const fs::path& pasta) {
+  Comando c;
+  c.argumentos = {programa};
+  std::istringstream palavras(argumentos);
+  for (std::string p; palavras >> p;) c.argumentos.push_back(p);
+  c.pasta = pasta;
+  c.saida = "saida.out";
+  return c;
+}
+
 // calor2d in `pasta`, its standard error in erro.out, with COMSPEC naming
 // the recorder (tests/gravador), so that no editor is ever started.
 inline Comando comando_calor2d(const fs::path& pasta, Ambiente ambiente = {}) {

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "coeficientes/coeficientes.hpp"
+#include "erro_padrao_teste.hpp"
 #include "malha_teste.hpp"
 #include "processamento/processamento.hpp"
 #include "servicos/plataforma.hpp"
-#include "erro_padrao_teste.hpp"
 
 namespace calor2d {
 namespace {

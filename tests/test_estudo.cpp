@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -16,6 +14,7 @@
 #include <sstream>
 
 #include "coeficientes/coeficientes.hpp"
+#include "erro_padrao_teste.hpp"
 #include "estudo.hpp"
 #include "execucao_teste.hpp"
 #include "malha_teste.hpp"
@@ -353,7 +352,7 @@ std::string python_com_vtk() {
 
 TEST(VtsEstudo, LidoPeloLeitorDoParaView) {
   const std::string python = python_com_vtk();
-  if (python.empty()) GTEST_SKIP() << "python3-vtk9 is not installed: the .vts file cannot be read back";
+  if (python.empty()) GTEST_SKIP() << "no Python with VTK's reader (Debian: python3-vtk9): the .vts file cannot be read back";
   const teste::PastaDeTeste pasta("vts");
   Opcoes o;
   o.problema = 2;
@@ -416,11 +415,13 @@ std::string conteudo(const fs::path& arquivo) {
   return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
-Execucao executar_estudo(const fs::path& pasta, const std::string& argumentos, const std::string& ambiente = "") {
-  const std::string cmd = "cd '" + pasta.string() + "' && " + ambiente + " '" CALOR2D_ESTUDO "' " + argumentos +
-                          " >saida.out 2>erro.out";
-  const int s = std::system(cmd.c_str());
-  return {WIFEXITED(s) ? WEXITSTATUS(s) : -1, conteudo(pasta / "saida.out"), conteudo(pasta / "erro.out")};
+// The program writes text to its standard streams: on Windows each line
+// ends in CR LF there, which is taken back to LF.
+Execucao executar_estudo(const fs::path& pasta, const std::string& argumentos, teste::Ambiente ambiente = {}) {
+  teste::Comando c = teste::comando_com_palavras(CALOR2D_ESTUDO, argumentos, pasta);
+  c.ambiente = std::move(ambiente);
+  const int estado = teste::executar(c).codigo;
+  return {estado, teste::sem_cr(conteudo(pasta / "saida.out")), teste::sem_cr(conteudo(pasta / "erro.out"))};
 }
 
 TEST(ProgramaEstudo, OpcoesRecusadasNumaLinha) {
@@ -487,7 +488,7 @@ TEST(ProgramaEstudo, SerieCompletaIgualABiblioteca) {
 TEST(ProgramaEstudo, SemGnuplotDizEGuardaDadosERoteiro) {
   const teste::PastaDeTeste pasta("estudo-sem-gnuplot");
   // A PATH where no gnuplot can be found.
-  const Execucao r = executar_estudo(pasta, "--malhas 4x2,8x4 --saida s", "PATH=/nonexistent");
+  const Execucao r = executar_estudo(pasta, "--malhas 4x2,8x4 --saida s", {{"PATH", "/nonexistent"}});
   EXPECT_EQ(r.estado, 0);
   EXPECT_EQ(r.erro,
             "calor2d-estudo: gnuplot not found - the plot was not drawn; the data (estudo.csv) and the script "

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <thread>
 
+#include "erro_padrao_teste.hpp"
 #include "servicos/falha.hpp"
 #include "servicos/plataforma.hpp"
-#include "erro_padrao_teste.hpp"
 
 namespace calor2d {
 namespace {

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "coeficientes/coeficientes.hpp"
+#include "erro_padrao_teste.hpp"
 #include "malha_teste.hpp"
 #include "servicos/falha.hpp"
 #include "servicos/plataforma.hpp"
-#include "erro_padrao_teste.hpp"
 
 namespace calor2d {
 namespace {

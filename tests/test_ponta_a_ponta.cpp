@@ -3,17 +3,14 @@
 // the whole results listing compared byte for byte with a listing checked by
 // hand, the two editor hand-offs, and listings that cannot be written.
 //
-// COMSPEC names a small script in place of the command interpreter: it
-// records the arguments it is given and copies the file the editor would
-// open, so the tests see the command texts and what the editor would show.
+// COMSPEC names the recorder (tests/gravador) in place of the command
+// interpreter: it records the command texts it is given and copies the file
+// the editor would open, so the tests see the commands and what the editor
+// would show.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -40,27 +37,18 @@ struct Execucao {
 
 class PontaAPonta : public testing::Test {
  protected:
-  void SetUp() override {
-    // $2 is "notepad <file>": the file is copied as the editor would find it.
-    escrever(pasta_ / "editor.sh",
-             "#!/bin/sh\n"
-             "printf '%s|' \"$@\" >> comandos\n"
-             "cat -- \"${2#notepad }\" > aberto_no_editor\n");
-    fs::permissions(pasta_ / "editor.sh", fs::perms::owner_all);
-  }
-
   void copiar_malha(const std::string& base) {
     for (const char* sufixo : {".txt", "_vert_fict.txt", "_cent_fict.txt"})
       fs::copy_file(fixtures / (base + sufixo), pasta_ / (base + sufixo), fs::copy_options::overwrite_existing);
   }
 
-  // Runs calor2d in the scratch folder, `antes` being shell words put in
-  // front of the program (limits, a privilege drop).
-  Execucao executar(const std::string& antes = "") {
-    const std::string cmd = "cd '" + pasta_.string() + "' && export COMSPEC='" + (pasta_ / "editor.sh").string() +
-                            "' && " + antes + " '" CALOR2D_PROGRAMA "' 2>erro.out >saida.out";
-    const int s = std::system(cmd.c_str());
-    return {WIFEXITED(s) ? WEXITSTATUS(s) : -1, ler(pasta_ / "erro.out"), ler(pasta_ / "saida.out")};
+  // Runs calor2d in the scratch folder, `antes` being a program and its
+  // arguments that start it (a limit, a privilege drop; POSIX only).
+  Execucao executar(const std::vector<std::string>& antes = {}) {
+    calor2d::teste::Comando c = calor2d::teste::comando_calor2d(pasta_);
+    c.argumentos.insert(c.argumentos.begin(), antes.begin(), antes.end());
+    c.saida = "saida.out";
+    return {calor2d::teste::executar(c).codigo, ler(pasta_ / "erro.out"), ler(pasta_ / "saida.out")};
   }
 
   std::string comandos() const { return ler(pasta_ / "comandos"); }
@@ -156,13 +144,13 @@ struct ListagemQueFalha {
   const char* nome_saida;
   const char* anterior;  // earlier listing, by its path in the folder; "" for none
   std::function<void(const fs::path& pasta)> preparar;  // after the earlier listing is written
-  const char* antes;     // shell words in front of the program
+  std::vector<std::string> antes;  // a program and its arguments that start calor2d
   const char* relatorio;
 };
 
 class ListagemNaoGravada : public PontaAPonta {
  protected:
-  void conferir(const ListagemQueFalha& c, const std::string& sem_privilegio = "") {
+  void conferir(const ListagemQueFalha& c, const std::vector<std::string>& sem_privilegio = {}) {
     SCOPED_TRACE(c.caso);
     copiar_malha("malha_l");
     // Quoted, since an unquoted name ends at its first slash.
@@ -172,7 +160,9 @@ class ListagemNaoGravada : public PontaAPonta {
     c.preparar(pasta_);
     fs::remove(pasta_ / "comandos");
 
-    const Execucao r = executar(sem_privilegio + c.antes);
+    std::vector<std::string> antes = sem_privilegio;
+    antes.insert(antes.end(), c.antes.begin(), c.antes.end());
+    const Execucao r = executar(antes);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.erro, c.relatorio);
     EXPECT_EQ(comandos(), "/c|notepad dados_poisson.txt|");
@@ -183,57 +173,71 @@ class ListagemNaoGravada : public PontaAPonta {
   }
 };
 
-TEST_F(ListagemNaoGravada, PastaInexistenteOuEscritaInterrompida) {
-  const ListagemQueFalha casos[] = {
-      {"a folder that does not exist", "nao_existe/saida", "", [](const fs::path&) {}, "",
-       "\r\nrun-time error F6400: OPEN(nao_existe/saida.txt)\r\n"
-       "- the results listing cannot be opened for writing: No such file or directory\r\n"},
-      // The file size limit (in 512-byte blocks) stops the write half-way;
-      // with SIGXFSZ ignored the write fails instead of killing the run.
-      {"a write that fails half-way", "saida", "saida.txt", [](const fs::path&) {},
-       "trap '' XFSZ && ulimit -f 4 &&",
-       "\r\nrun-time error F6510: WRITE(saida.txt)\r\n"
-       "- the results listing cannot be written and put in place: File too large; "
-       "an earlier listing of this name is kept as it was\r\n"},
-  };
-  for (const auto& c : casos) conferir(c);
+TEST_F(ListagemNaoGravada, PastaInexistente) {
+  conferir({"a folder that does not exist", "nao_existe/saida", "", [](const fs::path&) {}, {},
+            "\r\nrun-time error F6400: OPEN(nao_existe/saida.txt)\r\n"
+            "- the results listing cannot be opened for writing: No such file or directory\r\n"});
   EXPECT_FALSE(fs::exists(pasta_ / "nao_existe"));
+}
+
+TEST_F(ListagemNaoGravada, EscritaInterrompida) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a write is stopped half-way by a file size limit, which only POSIX has";
+#endif
+  // The file size limit (in 512-byte blocks) stops the write half-way;
+  // with SIGXFSZ ignored the write fails instead of killing the run.
+  conferir({"a write that fails half-way", "saida", "saida.txt", [](const fs::path&) {},
+            {"sh", "-c", "trap '' XFSZ && ulimit -f 4 && exec \"$0\""},
+            "\r\nrun-time error F6510: WRITE(saida.txt)\r\n"
+            "- the results listing cannot be written and put in place: File too large; "
+            "an earlier listing of this name is kept as it was\r\n"});
 }
 
 // Permission bits do not stop root: the runs then go without the
 // capabilities that pass them, and where those cannot be dropped the test is
-// skipped.
+// skipped. On Windows a read-only folder still takes new files, and only the
+// listing's own read-only attribute is tried.
 TEST_F(ListagemNaoGravada, PastaOuListagemSomenteLeitura) {
   const auto somente_leitura = [](const fs::path& p) {
     fs::permissions(p, fs::perms::owner_read | (fs::is_directory(p) ? fs::perms::owner_exec : fs::perms::none));
   };
+  const ListagemQueFalha listagem = {"a read-only listing", "protegida", "protegida.txt",
+                                     [&](const fs::path& pasta) { somente_leitura(pasta / "protegida.txt"); }, {},
+                                     "\r\nrun-time error F6400: OPEN(protegida.txt)\r\n"
+                                     "- the results listing cannot be opened for writing: Permission denied\r\n"};
+#ifdef _WIN32
+  escrever(pasta_ / "sonda.txt", "");
+  somente_leitura(pasta_ / "sonda.txt");
+  if (std::ofstream(pasta_ / "sonda.txt", std::ios::app))
+    GTEST_SKIP() << "the read-only attribute does not stop this user (wine run as root)";
+  conferir(listagem);
+#else
   fs::create_directory(pasta_ / "sonda");
   somente_leitura(pasta_ / "sonda");
   // Whether a program started after `antes` is refused a new file there
   // (each probe asks for a file of a new name).
-  const auto barrado = [this](const std::string& antes) {
-    const std::string cmd =
-        "cd '" + pasta_.string() + "' && " + antes + " sh -c '! mktemp -p sonda >/dev/null 2>&1'";
-    return std::system(cmd.c_str()) == 0;
+  const auto barrado = [this](std::vector<std::string> antes) {
+    calor2d::teste::Comando sonda;
+    sonda.argumentos = std::move(antes);
+    for (const char* a : {"sh", "-c", "! mktemp -p sonda >/dev/null 2>&1"}) sonda.argumentos.push_back(a);
+    sonda.pasta = pasta_;
+    sonda.erro.clear();
+    return calor2d::teste::executar(sonda).codigo == 0;
   };
-  std::string sem_privilegio;
+  std::vector<std::string> sem_privilegio;
   if (!barrado(sem_privilegio)) {
-    sem_privilegio = "setpriv --bounding-set=-dac_override,-dac_read_search ";
+    sem_privilegio = {"setpriv", "--bounding-set=-dac_override,-dac_read_search"};
     if (!barrado(sem_privilegio))
       GTEST_SKIP() << "permission bits do not stop this user, and setpriv cannot drop the capabilities that pass them";
   }
-  const ListagemQueFalha casos[] = {
-      {"a read-only folder", "somente_leitura/saida", "somente_leitura/saida.txt",
-       [&](const fs::path& pasta) { somente_leitura(pasta / "somente_leitura"); }, "",
-       "\r\nrun-time error F6400: OPEN(somente_leitura/saida.txt)\r\n"
-       "- the results listing cannot be opened for writing: Permission denied\r\n"},
-      {"a read-only listing", "protegida", "protegida.txt",
-       [&](const fs::path& pasta) { somente_leitura(pasta / "protegida.txt"); }, "",
-       "\r\nrun-time error F6400: OPEN(protegida.txt)\r\n"
-       "- the results listing cannot be opened for writing: Permission denied\r\n"},
-  };
   fs::create_directory(pasta_ / "somente_leitura");
-  for (const auto& c : casos) conferir(c, sem_privilegio);
+  conferir({"a read-only folder", "somente_leitura/saida", "somente_leitura/saida.txt",
+            [&](const fs::path& pasta) { somente_leitura(pasta / "somente_leitura"); }, {},
+            "\r\nrun-time error F6400: OPEN(somente_leitura/saida.txt)\r\n"
+            "- the results listing cannot be opened for writing: Permission denied\r\n"},
+           sem_privilegio);
+  conferir(listagem, sem_privilegio);
+#endif
 }
 
 }  // namespace
