@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds calor2d and its tools, then runs calor2d on a scratch copy of the
-# example in examples/ and shows the end of its listing.
+# example in examples/ and shows the end of its listing. It needs the build
+# packages alone (the tests are built once ./testes.sh has brought theirs).
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/preparar.sh

@@ -2,7 +2,7 @@
 # Builds calor2d with its tools and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")"
-tools/preparar.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build
-ctest --test-dir build --output-on-failure -j "$(nproc)"
+tools/preparar.sh testes
+cmake --preset release >/dev/null
+cmake --build --preset release
+ctest --preset release -j "$(nproc)"

@@ -361,15 +361,29 @@ inline void definir_variavel(const std::string& nome, const std::optional<std::s
 // Starts the program and waits for it to end.
 inline Fim executar(const Comando& c) { return Processo(c).esperar(); }
 
-// The program `programa` with the blank-separated words of `argumentos`, in
-// `pasta`, its standard output in saida.out and its standard error in
-// erro.out.
+// The program `programa` with the words of `argumentos`, in `pasta`, its
+// standard output in saida.out and its standard error in erro.out. Words
+// are separated by blanks; between apostrophes blanks are part of a word,
+// and '' is an empty word.
 inline Comando comando_com_palavras(const std::string& programa, const std::string& argumentos,
                                     const fs::path& pasta) {
   Comando c;
   c.argumentos = {programa};
-  std::istringstream palavras(argumentos);
-  for (std::string p; palavras >> p;) c.argumentos.push_back(p);
+  std::string palavra;
+  bool ha_palavra = false, entre_apostrofos = false;
+  for (const char ch : argumentos + ' ') {
+    if (ch == '\'') {
+      entre_apostrofos = !entre_apostrofos;
+      ha_palavra = true;
+    } else if (ch == ' ' && !entre_apostrofos) {
+      if (ha_palavra) c.argumentos.push_back(palavra);
+      palavra.clear();
+      ha_palavra = false;
+    } else {
+      palavra += ch;
+      ha_palavra = true;
+    }
+  }
   c.pasta = pasta;
   c.saida = "saida.out";
   return c;

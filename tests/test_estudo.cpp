@@ -11,7 +11,10 @@
 #include <functional>
 #include <fstream>
 #include <map>
+#include <mutex>
+#include <regex>
 #include <sstream>
+#include <thread>
 
 #include "coeficientes/coeficientes.hpp"
 #include "erro_padrao_teste.hpp"
@@ -19,6 +22,7 @@
 #include "execucao_teste.hpp"
 #include "malha_teste.hpp"
 #include "processamento/processamento.hpp"
+#include "progresso.hpp"
 #include "servicos/plataforma.hpp"
 #include "solver/gauss_seidel.hpp"
 
@@ -149,6 +153,85 @@ TEST(GciEstudo, ComportamentosSemOrdemOuComOscilacao) {
       EXPECT_FALSE(g.definido);
     }
   }
+}
+
+// Three grids whose Tm_num is Tm_lim + C*h^p exactly, against an exact
+// value Tm_an.
+struct Serie3 {
+  Dimensao d1, d2, d3;
+  double h1, h2, h3;
+  double p;
+  double Tm_an;
+};
+
+ResultadoMalha grade(Dimensao d, double h, double Tm_num, double Tm_an) {
+  ResultadoMalha m;
+  m.malha = d;
+  m.h = h;
+  m.Tm_num = Tm_num;
+  m.Tm_an = Tm_an;
+  return m;
+}
+
+double tm_da_serie(const Serie3& c, double h) { return 1.0 + 0.05 * std::pow(h, c.p); }
+
+Triplo avaliar(const Serie3& c) {
+  return avaliar_triplo(grade(c.d1, c.h1, tm_da_serie(c, c.h1), c.Tm_an),
+                        grade(c.d2, c.h2, tm_da_serie(c, c.h2), c.Tm_an),
+                        grade(c.d3, c.h3, tm_da_serie(c, c.h3), c.Tm_an));
+}
+
+TEST(GciEstudo, AlertasEValorExato) {
+  struct Caso {
+    Serie3 serie;
+    const char* comportamento;
+    std::optional<bool> na_faixa;
+    double gci_sobre_erro;  // 0: not checked
+  };
+  const Caso casos[] = {
+      // A clean triple: an exact power law gives GCI = 1.25 times the true error.
+      {{{48, 16}, {24, 8}, {12, 4}, 0.25, 0.5, 1.0, 2.0, 1.0}, "monotonic", true, 1.25},
+      // Ratios of exactly 1.3 meet the procedure's condition (1.3*1.3/1.3
+      // rounds to 1.3).
+      {{{48, 16}, {24, 8}, {12, 4}, 1.0, 1.3, 1.3 * 1.3, 2.0, 1.0}, "monotonic", true, 1.25},
+      {{{16, 4}, {14, 4}, {12, 4}, 0.125 * 12 / 16, 0.125 * 12 / 14, 0.125, 2.0, 1.0},
+       "monotonic; ratio_below_1.3; nonuniform_refinement", true, 1.25},
+      // Refined along ksi only: the h ratio of 1.41 passes, the shape changes.
+      {{{48, 4}, {24, 4}, {12, 4}, 0.25, 0.25 * std::sqrt(2.0), 0.5, 2.0, 1.0},
+       "monotonic; nonuniform_refinement", true, 1.25},
+      // Ratios along ksi and eta half a per cent apart (2 and 2.01) count as
+      // uniform; one and a half per cent apart (2 and 2.03) do not.
+      {{{400, 402}, {200, 201}, {100, 100}, 0.25, 0.5, 1.0, 2.0, 1.0}, "monotonic", true, 1.25},
+      {{{400, 406}, {200, 203}, {100, 100}, 0.25, 0.5, 1.0, 2.0, 1.0},
+       "monotonic; nonuniform_refinement", true, 1.25},
+      {{{48, 16}, {24, 8}, {12, 4}, 0.25, 0.5, 1.0, 2.3, 1.0}, "monotonic; order_out_of_range", true, 1.25},
+      {{{48, 16}, {24, 8}, {12, 4}, 0.25, 0.5, 1.0, 0.4, 1.0}, "monotonic; order_out_of_range", true, 1.25},
+      // An exact value away from the series' limit: the band misses it.
+      {{{48, 16}, {24, 8}, {12, 4}, 0.25, 0.5, 1.0, 2.0, 1.01}, "monotonic", false, 0.0},
+  };
+  for (const Caso& c : casos) {
+    const Triplo t = avaliar(c.serie);
+    const std::string nome = nome_malha(c.serie.d1) + "/" + nome_malha(c.serie.d2) + " p " + std::to_string(c.serie.p);
+    ASSERT_TRUE(t.gci.definido) << nome;
+    EXPECT_EQ(texto_comportamento(t), c.comportamento) << nome;
+    EXPECT_EQ(t.exato_na_faixa, c.na_faixa) << nome;
+    ASSERT_TRUE(t.gci_sobre_erro.has_value()) << nome;
+    if (c.gci_sobre_erro > 0.0) {
+      EXPECT_NEAR(*t.gci_sobre_erro, c.gci_sobre_erro, 1e-9) << nome;
+    }
+    EXPECT_EQ(*t.gci_sobre_erro >= 1.0, *t.exato_na_faixa) << nome;
+    const double Tm1 = tm_da_serie(c.serie, c.serie.h1);
+    EXPECT_NEAR(*t.erro_verdadeiro, std::fabs(c.serie.Tm_an - Tm1) / Tm1, 1e-15) << nome;
+  }
+  // No change between grids: no GCI, so nothing to hold or compare, but the
+  // true error is known.
+  const Triplo t =
+      avaliar_triplo(grade({48, 16}, 0.25, 1.0, 1.5), grade({24, 8}, 0.5, 1.0, 1.5), grade({12, 4}, 1.0, 1.0, 1.5));
+  EXPECT_FALSE(t.gci.definido);
+  EXPECT_EQ(texto_comportamento(t), "no change");
+  EXPECT_FALSE(t.exato_na_faixa.has_value());
+  EXPECT_FALSE(t.gci_sobre_erro.has_value());
+  EXPECT_DOUBLE_EQ(*t.erro_verdadeiro, 0.5);
 }
 
 // The system of a test mesh built as a run builds it.
@@ -305,6 +388,12 @@ int comparar_markdown_csv(const std::string& md, const std::string& csv_de_malha
           EXPECT_EQ(md_valor, csv_valor.empty() ? "-" : csv_valor) << titulo << " " << chave << " " << nome;
           continue;
         }
+        // A flagged triple's GCI is held back from the report, kept in the CSV.
+        if (md_valor == "\u2014") {
+          EXPECT_EQ(nome, "GCI_fine_pct") << titulo << " " << chave;
+          EXPECT_NE(csv.at(chave).at("behaviour").find("; "), std::string::npos) << chave;
+          continue;
+        }
         // The Markdown rounds: to 5 significant digits in e-form, to its
         // decimals otherwise.
         const double m = std::strtod(md_valor.c_str(), nullptr);
@@ -338,6 +427,119 @@ TEST(RelatorioEstudo, ErroDeIteracaoDeVarredurasPoucas) {
   EXPECT_GT(r.back().erro_iteracao.max, 10 * r.front().erro_iteracao.max);
   EXPECT_GE(r.back().erro_iteracao.max, r.back().erro_iteracao.L2);
   for (std::size_t k = 1; k < r.size(); ++k) EXPECT_LT(r[k].h, r[k - 1].h);
+}
+
+// The series in which the GCI of Tm_num misled without a word, on the
+// generator's grids for problem 2: each triple carries its flag in gci.csv,
+// and the report holds its GCI back.
+TEST(RelatorioEstudo, SeriesEnganosasAlertadas) {
+  struct Caso {
+    int tipo;
+    std::vector<Dimensao> malhas;
+    std::vector<std::pair<std::string, double>> comportamento_e_p;
+  };
+  const Caso casos[] = {
+      {2, {{12, 4}, {14, 4}, {16, 4}},
+       {{"monotonic; ratio_below_1.3; nonuniform_refinement; order_out_of_range", 3.47}}},
+      {2, {{12, 4}, {24, 4}, {48, 4}}, {{"monotonic; nonuniform_refinement; order_out_of_range", 3.28}}},
+      // The default series on type 1 grids: apparent orders of 2.55 and 7.53.
+      {1, Opcoes{}.malhas,
+       {{"monotonic; order_out_of_range", 2.55},
+        {"monotonic; order_out_of_range", 7.53},
+        {"oscillatory divergent; order_out_of_range", 4.45}}},
+  };
+  for (const Caso& c : casos) {
+    Opcoes o;
+    o.tipo = c.tipo;
+    o.malhas = c.malhas;
+    std::vector<ResultadoMalha> r;
+    for (Dimensao d : o.malhas) {
+      Estado e;
+      r.push_back(estudar_malha(o, d, produtor_gerador(o.tipo, 1.0, 1.0), e));
+    }
+    const Linhas gci = ler_csv(csv_gci(r));
+    const auto md = ler_markdown(relatorio_markdown(o, r)).at("Grid convergence index of Tm_num");
+    ASSERT_EQ(gci.size(), c.comportamento_e_p.size());
+    for (std::size_t k = 0; k < c.comportamento_e_p.size(); ++k) {
+      const std::string chave =
+          nome_malha(r[k + 2].malha) + "/" + nome_malha(r[k + 1].malha) + "/" + nome_malha(r[k].malha);
+      const auto& linha = gci.at(chave);
+      EXPECT_EQ(linha.at("behaviour"), c.comportamento_e_p[k].first) << chave;
+      EXPECT_NEAR(std::stod(linha.at("p")), c.comportamento_e_p[k].second, 0.005) << chave;
+      EXPECT_GT(std::stod(linha.at("GCI_fine_pct")), 0.0) << chave;  // kept in the CSV
+      EXPECT_EQ(md.at(chave).at("GCI_fine_pct"), "\u2014") << chave;
+      // None of these bands holds the exact value.
+      EXPECT_EQ(linha.at("exact_in_GCI_band"), "no") << chave;
+      EXPECT_LT(std::stod(linha.at("GCI_over_true_error")), 1.0) << chave;
+    }
+  }
+}
+
+// estudo.csv has the same columns with and without sweeps; without, their
+// cells are empty.
+TEST(RelatorioEstudo, ColunasFixas) {
+  Opcoes com = opcoes_pequenas(), sem = opcoes_pequenas();
+  sem.varreduras = 0;
+  const std::string csv_com = csv_malhas(com, serie(com)), csv_sem = csv_malhas(sem, serie(sem));
+  EXPECT_EQ(csv_com.substr(0, csv_com.find('\n')), csv_sem.substr(0, csv_sem.find('\n')));
+  const Linhas linhas = ler_csv(csv_sem);
+  for (const char* coluna : {"sweeps", "it_L2", "it_max"}) EXPECT_EQ(linhas.at("8x4").at(coluna), "") << coluna;
+  EXPECT_NE(linhas.at("8x4").at("aspect_max"), "");
+  // The report leaves the empty table out.
+  EXPECT_EQ(relatorio_markdown(sem, serie(sem)).find("Iteration error"), std::string::npos);
+}
+
+TEST(SaidasEstudo, NomesQueUmEstudoGrava) {
+  for (const char* nome : {"estudo.csv", "gci.csv", "estudo.gp", "estudo.png", "estudo.svg", "malha_12x4.vts",
+                           "malha_192x64.vts", "malha_1x1.vts"})
+    EXPECT_TRUE(nome_de_saida(nome)) << nome;
+  for (const char* nome : {"estudo.csv.old", "Estudo.csv", "estudo", "malha_12x4.txt", "malha_12x4.vts.bak",
+                           "malha_012x4.vts",  // the study never writes a leading zero
+                           "malha_12x.vts", "malha_x4.vts", "malha_12x4x2.vts", "malha_12y4.vts", "malha_.vts",
+                           "malha_-2x4.vts", "notas.txt", ""})
+    EXPECT_FALSE(nome_de_saida(nome)) << nome;
+}
+
+// The line moves while the study is blocked in one long step, and says the
+// phase and the time.
+TEST(ProgressoEstudo, RedesenhaDuranteUmaEtapaLonga) {
+  std::mutex m;
+  std::vector<std::string> linhas;
+  const auto quantas = [&] {
+    const std::lock_guard<std::mutex> t(m);
+    return linhas.size();
+  };
+  const auto esperar_por = [&](const std::function<bool()>& condicao) {
+    for (int k = 0; k < 2000 && !condicao(); ++k) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return condicao();
+  };
+  const auto ultima = [&] {
+    const std::lock_guard<std::mutex> t(m);
+    return linhas.empty() ? std::string() : linhas.back();
+  };
+  {
+    Progresso p(
+        [&](const std::string& l) {
+          const std::lock_guard<std::mutex> t(m);
+          linhas.push_back(l);
+        },
+        std::chrono::milliseconds(10));
+    p.malha(2, 5, {24, 8});
+    p.fase(Fase::gerando);
+    p.varredura(343);
+    EXPECT_TRUE(esperar_por([&] { return ultima().find("sweep 343") != std::string::npos; })) << ultima();
+    p.fase(Fase::resolvendo);
+    ASSERT_TRUE(esperar_por([&] { return ultima().find("solving") != std::string::npos; })) << ultima();
+    // No call now, as in a long factorisation: the line is still redrawn.
+    const std::size_t antes = quantas();
+    EXPECT_TRUE(esperar_por([&] { return quantas() >= antes + 3; }));
+    EXPECT_TRUE(std::regex_match(ultima(), std::regex(R"(grid 2/5: 24x8, 192 volumes, solving, \d+\.\d s)")))
+        << ultima();
+    p.gravando();
+    EXPECT_TRUE(esperar_por([&] { return ultima().starts_with("writing the files and the plot, "); })) << ultima();
+  }
+  // The end clears the line.
+  EXPECT_EQ(ultima(), "");
 }
 
 // A Python that has VTK's reader, or an empty text.
@@ -427,29 +629,51 @@ Execucao executar_estudo(const fs::path& pasta, const std::string& argumentos, t
 TEST(ProgramaEstudo, OpcoesRecusadasNumaLinha) {
   const teste::PastaDeTeste pasta("estudo-recusa");
   const std::pair<const char*, const char*> casos[] = {
-      {"--problema 3", "--problema: expected 1 or 2, found \"3\""},
-      {"--tipo dois", "--tipo: expected 1 or 2, found \"dois\""},
-      {"--malhas 12x4,24x", "--malhas: expected grid sizes N1xN2"},
-      {"--malhas 0x4", "--malhas: expected grid sizes N1xN2"},
-      {"--malhas 12x4,25x8", "--malhas: expected an even N1, so that both corners of the L are vertices, found \"25x8\""},
-      {"--malhas 12x4,12x4", "--malhas: expected each grid to have more volumes than the one before, found \"12x4,12x4\""},
-      {"--malhas 99999999999x4", "--malhas: expected grid sizes N1xN2"},
-      {"--deta -1", "--deta: expected a positive finite number, found \"-1\""},
-      {"--dksi 1e999", "--dksi: expected a positive finite number, found \"1e999\""},  // beyond the 8-byte range
-      {"--varreduras -5", "--varreduras: expected a number of sweeps"},
-      {"--varreduras 3000000000", "--varreduras: expected a number of sweeps"},
-      {"--vts=talvez", "--vts"},
-      {"--desconhecida", "--desconhecida"},
+      {"--problema 3 --saida saida", "--problema must be 1 or 2 (got 3)"},
+      {"--tipo dois --saida saida", "--tipo must be 1 or 2 (got dois)"},
+      {"--malhas 12x4,24x --saida saida", "--malhas must be grid sizes N1xN2 (each side 1 to 20000) separated by "
+                                          "commas, such as 12x4,24x8 (got 24x)"},
+      {"--malhas 0x4 --saida saida", "--malhas must be grid sizes N1xN2"},
+      {"--malhas '' --saida saida", "--malhas must be grid sizes N1xN2"},
+      {"--malhas 12x4,25x8 --saida saida",
+       "--malhas must give each grid an even N1, so that both corners of the L are vertices (got 25x8)"},
+      {"--malhas 12x4,12x4 --saida saida", "--malhas must give each grid more volumes than the one before (got 12x4,12x4)"},
+      {"--malhas 99999999999x4 --saida saida", "--malhas must be grid sizes N1xN2"},
+      {"--deta -1 --saida saida", "--deta must be a positive finite number (got -1)"},
+      {"--dksi 1e999 --saida saida", "--dksi must be a positive finite number (got 1e999)"},  // beyond the 8-byte range
+      {"--varreduras -5 --saida saida", "--varreduras must be a number of sweeps from 0 to 2147483647 (got -5)"},
+      {"--varreduras 3000000000 --saida saida", "--varreduras must be a number of sweeps"},
+      {"--saida ''", "--saida must not be empty"},
+      {"--vts=talvez --saida saida", "--vts"},
+      {"--desconhecida --saida saida", "--desconhecida"},
   };
   for (const auto& [argumentos, esperado] : casos) {
-    const Execucao r = executar_estudo(pasta, std::string(argumentos) + " --saida saida");
+    const Execucao r = executar_estudo(pasta, argumentos);
     EXPECT_EQ(r.estado, 1) << argumentos;
     EXPECT_EQ(r.saida, "") << argumentos;
-    EXPECT_EQ(r.erro.rfind("calor2d-estudo: bad option - ", 0), 0u) << r.erro;
+    EXPECT_EQ(r.erro.rfind("calor2d-estudo: ", 0), 0u) << r.erro;
     EXPECT_NE(r.erro.find(esperado), std::string::npos) << r.erro;
     EXPECT_EQ(std::count(r.erro.begin(), r.erro.end(), '\n'), 1) << r.erro;
     EXPECT_FALSE(fs::exists(pasta / "saida")) << argumentos;
   }
+}
+
+// --version and --help answer on standard output and touch no file.
+TEST(ProgramaEstudo, VersaoEAjuda) {
+  const teste::PastaDeTeste pasta("estudo-versao");
+  Execucao r = executar_estudo(pasta, "--version");
+  EXPECT_EQ(r.estado, 0);
+  EXPECT_EQ(r.saida, "calor2d-estudo " CALOR2D_VERSAO "\n");
+  r = executar_estudo(pasta, "--help");
+  EXPECT_EQ(r.estado, 0);
+  for (const char* opcao : {"--problema", "--tipo", "--malhas", "--saida", "--vts", "--varreduras", "--version"})
+    EXPECT_NE(r.saida.find(opcao), std::string::npos) << opcao;
+  EXPECT_NE(r.saida.find("--tipo 1|2=2"), std::string::npos) << r.saida;  // the default shown
+  EXPECT_EQ(r.erro, "");
+  std::vector<std::string> arquivos;
+  for (const auto& a : fs::directory_iterator(pasta)) arquivos.push_back(a.path().filename().string());
+  std::sort(arquivos.begin(), arquivos.end());
+  EXPECT_EQ(arquivos, (std::vector<std::string>{"erro.out", "saida.out"}));
 }
 
 TEST(ProgramaEstudo, SerieCompletaIgualABiblioteca) {
@@ -482,11 +706,24 @@ TEST(ProgramaEstudo, SerieCompletaIgualABiblioteca) {
   if (r.erro.empty()) {
     const std::string png = conteudo(pasta / "resultado" / "estudo.png");
     EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    const std::string svg = conteudo(pasta / "resultado" / "estudo.svg");
+    EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
+    EXPECT_NE(svg.find("</svg>"), std::string::npos);
   }
 }
 
+// Over the folder of an earlier study: the files of the names a study
+// writes that this one did not write are gone (the plot gnuplot could not
+// draw, the .vts files of other grids), everything else is as it was.
 TEST(ProgramaEstudo, SemGnuplotDizEGuardaDadosERoteiro) {
   const teste::PastaDeTeste pasta("estudo-sem-gnuplot");
+  const fs::path s = pasta / "s";
+  fs::create_directories(s / "malha_96x32.vts");  // a folder of such a name stays
+  const std::vector<std::string> antigos{"estudo.csv", "gci.csv",        "estudo.gp",       "estudo.png",
+                                         "estudo.svg", "malha_4x2.vts", "malha_192x64.vts"};
+  const std::vector<std::string> alheios{"notas.txt", "estudo.png.old", "malha_04x2.vts", "malha_4x2.txt"};
+  for (const auto& n : antigos) teste::escrever(s / n, "earlier study\n");
+  for (const auto& n : alheios) teste::escrever(s / n, "the user's\n");
   // A PATH where no gnuplot can be found.
   const Execucao r = executar_estudo(pasta, "--malhas 4x2,8x4 --saida s", {{"PATH", "/nonexistent"}});
   EXPECT_EQ(r.estado, 0);
@@ -494,9 +731,13 @@ TEST(ProgramaEstudo, SemGnuplotDizEGuardaDadosERoteiro) {
             "calor2d-estudo: gnuplot not found - the plot was not drawn; the data (estudo.csv) and the script "
             "(estudo.gp) are in s: run \"gnuplot estudo.gp\" there\n");
   EXPECT_NE(r.saida.find("## Discretisation error"), std::string::npos);
-  EXPECT_TRUE(fs::exists(pasta / "s" / "estudo.csv"));
-  EXPECT_TRUE(fs::exists(pasta / "s" / "estudo.gp"));
-  EXPECT_FALSE(fs::exists(pasta / "s" / "estudo.png"));
+  std::vector<std::string> arquivos;
+  for (const auto& a : fs::directory_iterator(s)) arquivos.push_back(a.path().filename().string());
+  std::sort(arquivos.begin(), arquivos.end());
+  EXPECT_EQ(arquivos, (std::vector<std::string>{"estudo.csv", "estudo.gp", "estudo.png.old", "gci.csv",
+                                                "malha_04x2.vts", "malha_4x2.txt", "malha_96x32.vts", "notas.txt"}));
+  EXPECT_NE(conteudo(s / "estudo.csv"), "earlier study\n");
+  for (const auto& n : alheios) EXPECT_EQ(conteudo(s / n), "the user's\n") << n;
 }
 
 }  // namespace

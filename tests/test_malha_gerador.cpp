@@ -242,14 +242,18 @@ TEST(Gerador, IteracaoElipticaConverge) {
   EXPECT_EQ(gerar(12, 4, 1).iteracoes, 0);
 }
 
+// The limit stops the iteration; each sweep is told as it ends (the
+// progress of a long grid).
 TEST(Gerador, SemConvergenciaDizQueParou) {
   Opcoes o;
   o.tipo = 2;
   o.max_iteracoes = 3;
-  const Malha m = gerar_malha(o);
+  std::vector<int> varreduras;
+  const Malha m = gerar_malha(o, [&](int k) { varreduras.push_back(k); });
   EXPECT_FALSE(m.convergiu);
   EXPECT_EQ(m.iteracoes, 3);
   EXPECT_GT(m.ultima_variacao, o.tolerancia);
+  EXPECT_EQ(varreduras, (std::vector<int>{1, 2, 3}));
 }
 
 TEST(Gerador, OpcoesRecusadas) {
@@ -259,21 +263,21 @@ TEST(Gerador, OpcoesRecusadas) {
     const char* mensagem;
   };
   const Caso casos[] = {
-      {"odd N1", [](Opcoes& o) { o.N1 = 7; }, "N1 = 7: expected an even number"},
-      {"N1 0", [](Opcoes& o) { o.N1 = 0; }, "N1 = 0: expected an even number"},
-      {"N1 negative even", [](Opcoes& o) { o.N1 = -2; }, "N1 = -2: expected an even number"},
-      {"N2 0", [](Opcoes& o) { o.N2 = 0; }, "N2 = 0: expected 1 or more"},
+      {"odd N1", [](Opcoes& o) { o.N1 = 7; }, "--n1 must be an even number of faces along the south line, 2 or more, so that both corners of the L are vertices (got 7)"},
+      {"N1 0", [](Opcoes& o) { o.N1 = 0; }, "--n1 must be an even number"},
+      {"N1 negative even", [](Opcoes& o) { o.N1 = -2; }, "--n1 must be an even number"},
+      {"N2 0", [](Opcoes& o) { o.N2 = 0; }, "--n2 must be 1 or more faces along the west line (got 0)"},
       // 4*(N1+2)*(N2+2) past the 4-byte range: the vertex table would overflow.
       {"too large", [](Opcoes& o) { o.N1 = 46340; o.N2 = 46340; }, "fit a 4-byte integer"},
       // The largest counts: the size check itself must not overflow.
       {"largest", [](Opcoes& o) { o.N1 = 2147483646; o.N2 = 2147483647; }, "fit a 4-byte integer"},
-      {"type 3", [](Opcoes& o) { o.tipo = 3; }, "type = 3: expected 1"},
-      {"dksi 0", [](Opcoes& o) { o.dksi = 0.0; }, "dksi = 0: expected a finite spacing"},
-      {"deta negative", [](Opcoes& o) { o.deta = -1.0; }, "deta = -1: expected a finite spacing"},
-      {"deta infinite", [](Opcoes& o) { o.deta = INFINITY; }, "deta = inf: expected a finite spacing"},
-      {"dksi NaN", [](Opcoes& o) { o.dksi = NAN; }, "expected a finite spacing"},
-      {"tolerance 0", [](Opcoes& o) { o.tolerancia = 0.0; }, "tolerance = 0: expected a finite value"},
-      {"no iteration", [](Opcoes& o) { o.max_iteracoes = 0; }, "iteration limit = 0: expected 1 or more"},
+      {"type 3", [](Opcoes& o) { o.tipo = 3; }, "--tipo must be 1 (straight segments) or 2 (elliptic) (got 3)"},
+      {"dksi 0", [](Opcoes& o) { o.dksi = 0.0; }, "--dksi must be a finite spacing greater than 0 (got 0)"},
+      {"deta negative", [](Opcoes& o) { o.deta = -1.0; }, "--deta must be a finite spacing greater than 0 (got -1)"},
+      {"deta infinite", [](Opcoes& o) { o.deta = INFINITY; }, "--deta must be a finite spacing greater than 0 (got inf)"},
+      {"dksi NaN", [](Opcoes& o) { o.dksi = NAN; }, "--dksi must be a finite spacing greater than 0 (got nan)"},
+      {"tolerance 0", [](Opcoes& o) { o.tolerancia = 0.0; }, "--tolerancia must be a finite value greater than 0 (got 0)"},
+      {"no iteration", [](Opcoes& o) { o.max_iteracoes = 0; }, "--max-iteracoes must be 1 or more (got 0)"},
   };
   for (const Caso& c : casos) {
     Opcoes o;
@@ -386,17 +390,22 @@ TEST_F(Arquivos, ProgramaRecusaOpcoes) {
     const char* mensagem;
   };
   const Caso casos[] = {
-      {"--n1 7", "N1 = 7: expected an even number"},
-      {"--n1 0", "N1 = 0"},
-      {"--n2 0", "N2 = 0"},
-      {"--tipo 3", "type = 3"},
-      {"--dksi 0", "dksi = 0"},
-      {"--deta -0.5", "deta = -0.5"},
-      {"--tolerancia 0", "tolerance = 0"},
-      {"--max-iteracoes 0", "iteration limit = 0"},
-      {"--n1 doze", "--n1"},          // not a number
-      {"--n1 12.5", "--n1"},          // not an integer
-      {"--n1 4294967296", "--n1"},    // beyond a 4-byte integer
+      {"--n1 7", "calor2d-malha: --n1 must be an even number of faces along the south line, 2 or more, so that "
+                 "both corners of the L are vertices (got 7)"},
+      {"--n1 0", "--n1 must be an even number"},
+      {"--n2 0", "--n2 must be 1 or more"},
+      {"--tipo 3", "calor2d-malha: --tipo must be 1 or 2 (got 3)"},
+      {"--tipo 1.0", "--tipo must be 1 or 2 (got 1.0)"},
+      {"--dksi 0", "--dksi must be a finite spacing greater than 0 (got 0)"},
+      {"--deta -0.5", "--deta must be a finite spacing greater than 0 (got -0.5)"},
+      {"--deta 1e999", "--deta must be a finite spacing greater than 0 (got inf)"},  // beyond the 8-byte range
+      {"--dksi um", "--dksi must be a number (got um)"},
+      {"--tolerancia 0", "--tolerancia must be a finite value greater than 0 (got 0)"},
+      {"--max-iteracoes 0", "--max-iteracoes must be 1 or more (got 0)"},
+      {"--n1 doze", "--n1 must be a whole number (got doze)"},
+      {"--n1 12.5", "--n1 must be a whole number (got 12.5)"},
+      {"--n1 4294967296", "--n1 must be a whole number (got 4294967296)"},  // beyond a 4-byte integer
+      {"--saida ''", "calor2d-malha: --saida must not be empty"},
       {"--n2", "--n2"},               // no value
       {"--malha 3", "--malha"},       // no such option
       {"grade", "grade"},             // a stray argument
@@ -414,13 +423,19 @@ TEST_F(Arquivos, ProgramaRecusaOpcoes) {
   }
 }
 
-TEST_F(Arquivos, ProgramaAjuda) {
+// --help and --version answer on standard output and write no file.
+TEST_F(Arquivos, ProgramaAjudaEVersao) {
   std::string erro;
   ASSERT_EQ(calor2d_malha("--help", erro), 0);
   const std::string ajuda = conteudo("saida.out");
   for (const char* opcao : {"--n1", "--n2", "--tipo", "--dksi", "--deta", "--tolerancia", "--max-iteracoes", "--saida",
-                            "Example:"})
+                            "--version", "Example:"})
     EXPECT_NE(ajuda.find(opcao), std::string::npos) << opcao;
+  EXPECT_NE(ajuda.find("--tipo 1|2=2"), std::string::npos) << ajuda;  // the default shown
+  ASSERT_EQ(calor2d_malha("--version", erro), 0);
+  EXPECT_EQ(conteudo("saida.out"), "calor2d-malha " CALOR2D_VERSAO "\n");
+  EXPECT_EQ(erro, "");
+  EXPECT_FALSE(fs::exists("malha.txt"));
 }
 
 // A folded grid is never written: the earlier files stay as they were.

@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "erro_padrao_teste.hpp"
 #include "execucao_teste.hpp"
 
 namespace {
@@ -22,14 +25,67 @@ struct Execucao {
   std::string erro;
 };
 
-// Runs calor2d in `pasta` with COMSPEC naming the recorder (tests/gravador),
-// or the program `comspec`.
-Execucao executar(const fs::path& pasta, const std::string& comspec = CALOR2D_GRAVADOR) {
-  const calor2d::teste::Fim fim = calor2d::teste::executar(calor2d::teste::comando_calor2d(pasta, {{"COMSPEC", comspec}}));
-  return {fim.codigo, ler(pasta / "erro.out")};
+// Runs calor2d in `pasta` with COMSPEC naming the recorder (tests/gravador)
+// or the program `comspec`, and the given arguments; standard output goes to
+// saida.out.
+Execucao executar(const fs::path& pasta, const std::string& comspec = CALOR2D_GRAVADOR,
+                  const std::vector<std::string>& argumentos = {}) {
+  calor2d::teste::Comando c = calor2d::teste::comando_calor2d(pasta, {{"COMSPEC", comspec}});
+  c.argumentos.insert(c.argumentos.end(), argumentos.begin(), argumentos.end());
+  c.saida = "saida.out";
+  return {calor2d::teste::executar(c).codigo, ler(pasta / "erro.out")};
 }
 
 using calor2d::teste::PastaDeTeste;
+
+std::vector<std::string> arquivos(const fs::path& pasta) {
+  std::vector<std::string> a;
+  for (const auto& f : fs::directory_iterator(pasta)) a.push_back(f.path().filename().string());
+  std::sort(a.begin(), a.end());
+  return a;
+}
+
+// Asked for help or the version by its one argument, calor2d answers on
+// standard output and neither runs nor touches a file; the editor is not
+// started either.
+// (The recorder would leave the file "comandos".) On Windows the answer's
+// lines end in CR LF, as console text does there.
+TEST(ProgramaEntrada, AjudaEVersaoNaoTocamArquivos) {
+  const PastaDeTeste p("entrada-ajuda");
+  for (const char* argumento : {"--help", "-h"}) {
+    const Execucao r = executar(p, CALOR2D_GRAVADOR, {argumento});
+    EXPECT_EQ(r.status, 0) << argumento;
+    EXPECT_EQ(r.erro, "") << argumento;
+    const std::string ajuda = calor2d::teste::sem_cr(ler(p / "saida.out"));
+    EXPECT_EQ(ajuda.rfind("calor2d " CALOR2D_VERSAO ": ", 0), 0u) << ajuda;
+    for (const char* nome : {"dados_poisson.txt", "_vert_fict.txt", "_cent_fict.txt", "<listing>.txt", "COMSPEC"})
+      EXPECT_NE(ajuda.find(nome), std::string::npos) << nome;
+  }
+  const Execucao r = executar(p, CALOR2D_GRAVADOR, {"--version"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(calor2d::teste::sem_cr(ler(p / "saida.out")), "calor2d " CALOR2D_VERSAO "\n");
+  EXPECT_EQ(arquivos(p), (std::vector<std::string>{"erro.out", "saida.out"}));
+}
+
+// Any other arguments are ignored, as they always were: the run goes on as
+// without them (here, in an empty folder, to F6501 on the new empty file).
+TEST(ProgramaEntrada, OutrosArgumentosIgnorados) {
+  const std::vector<std::string> casos[] = {{"--help", "extra"}, {"-h", "-h"}, {"--version", "--help"}, {"--ajuda"},
+                                            {"-v"},              {"dados.txt"}, {""}};
+  for (const auto& argumentos : casos) {
+    const std::string nome = testing::PrintToString(argumentos);
+    const PastaDeTeste p("entrada-argumentos");
+    const Execucao r = executar(p, CALOR2D_GRAVADOR, argumentos);
+    EXPECT_EQ(r.status, 1) << nome;
+    EXPECT_EQ(r.erro,
+              "\r\nrun-time error F6501: READ(dados_poisson.txt)\r\n"
+              "- end of file: expected the value of nome_entrada (line 1)\r\n")
+        << nome;
+    EXPECT_EQ(ler(p / "saida.out"), "") << nome;
+    EXPECT_EQ(arquivos(p), (std::vector<std::string>{"comandos", "dados_poisson.txt", "erro.out", "saida.out"}))
+        << nome;
+  }
+}
 
 TEST(ProgramaEntrada, SemArquivoDeDadosCriaOVazioEFalha) {
   const PastaDeTeste p("entrada-sem-dados");

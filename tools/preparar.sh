@@ -1,12 +1,39 @@
 #!/usr/bin/env bash
-# Installs, from Debian's packages, whatever this machine lacks to build and
-# test calor2d. Does nothing when everything is there.
+# Installs, from Debian's packages, what this machine lacks for the command
+# at hand, and nothing more. Does nothing when everything is there.
+#
+#   tools/preparar.sh                        building calor2d and its tools (./exemplo.sh)
+#   tools/preparar.sh testes                 and running the tests (./testes.sh)
+#   tools/preparar.sh testes fuzzing pacote  and the fuzzers and the Debian package
+#   tools/preparar.sh windows                cross-building for Windows and testing under wine
+#                                            (.ci/run asks for all four)
+#
+# The sanitizer builds of .ci/run need nothing beyond g++.
 set -euo pipefail
-pacotes=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libeigen3-dev gnuplot-nox
-  clang libclang-rt-14-dev)
-# Wanted but not needed: ParaView's reader for the test that reads back the
-# study's .vts files. Where it cannot be installed that test is skipped.
-opcionais=(python3-vtk9)
+
+compilar=(g++ cmake ninja-build libcli11-dev libeigen3-dev)
+testes=(libgtest-dev libgmock-dev libbenchmark-dev gnuplot-nox)
+fuzzing=(clang libclang-rt-14-dev)
+pacote=(dpkg-dev)
+# GoogleTest for the Windows build is built from the sources of Debian's
+# googletest package.
+windows=(g++-mingw-w64-x86-64-posix googletest wine wine64)
+# Wanted but not needed by the tests: ParaView's reader for the test that
+# reads back the study's .vts files. Where it cannot be installed that test
+# is skipped.
+opcionais=()
+
+pacotes=("${compilar[@]}")
+for grupo in "$@"; do
+  case "$grupo" in
+    testes) pacotes+=("${testes[@]}"); opcionais+=(python3-vtk9) ;;
+    fuzzing) pacotes+=("${fuzzing[@]}") ;;
+    pacote) pacotes+=("${pacote[@]}") ;;
+    windows) pacotes+=("${windows[@]}") ;;
+    *) echo "tools/preparar.sh: unknown group \"$grupo\" - expected testes, fuzzing, pacote or windows" >&2; exit 1 ;;
+  esac
+done
+
 faltam=()
 for p in "${pacotes[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || faltam+=("$p")

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "estudo.hpp"
@@ -85,6 +86,55 @@ Gci gci(double h1, double h2, double h3, double phi1, double phi2, double phi3) 
   const double gci32 = 1.25 * std::fabs((phi2 - phi3) / phi2) / (std::pow(g.r32, p) - 1.0);
   g.razao_assintotica = gci32 / (r21p * g.gci_fino);
   return g;
+}
+
+namespace {
+
+// The procedure asks for refinement ratios of at least 1.3; below that the
+// differences between grids are too small against the error they estimate.
+constexpr double razao_minima = 1.3;
+// Ratios along ksi and eta that differ by more than this part of the smaller
+// refine the cells' shape along with their size.
+constexpr double desigualdade_maxima = 0.01;
+// Apparent orders taken as in the asymptotic range of a scheme of formal
+// order 2: well below it, or above it, the triple is not there yet.
+constexpr double ordem_minima = 0.5;
+constexpr double ordem_maxima = 2.2;
+
+// The grid's refinement from `grossa` to `fina` along ksi and along eta
+// differ by more than 1 %.
+bool desigual(Dimensao grossa, Dimensao fina) {
+  const double r_ksi = static_cast<double>(fina.N1) / grossa.N1;
+  const double r_eta = static_cast<double>(fina.N2) / grossa.N2;
+  return std::fabs(r_ksi - r_eta) > desigualdade_maxima * std::min(r_ksi, r_eta);
+}
+
+}  // namespace
+
+Triplo avaliar_triplo(const ResultadoMalha& m1, const ResultadoMalha& m2, const ResultadoMalha& m3) {
+  Triplo t;
+  t.gci = gci(m1.h, m2.h, m3.h, m1.Tm_num, m2.Tm_num, m3.Tm_num);
+  const Gci& g = t.gci;
+  t.alertas.razao_baixa = g.r21 < razao_minima || g.r32 < razao_minima;
+  t.alertas.refinamento_desigual = desigual(m2.malha, m1.malha) || desigual(m3.malha, m2.malha);
+  t.alertas.ordem_fora = g.definido && (g.p < ordem_minima || g.p > ordem_maxima);
+
+  const double erro = std::fabs(m1.Tm_an - m1.Tm_num);
+  if (m1.Tm_num != 0.0) t.erro_verdadeiro = erro / std::fabs(m1.Tm_num);
+  if (g.definido) {
+    // The band Tm_num +- GCI*|Tm_num| of grid 1.
+    t.exato_na_faixa = erro <= g.gci_fino * std::fabs(m1.Tm_num);
+    if (t.erro_verdadeiro && *t.erro_verdadeiro > 0.0) t.gci_sobre_erro = g.gci_fino / *t.erro_verdadeiro;
+  }
+  return t;
+}
+
+std::string texto_comportamento(const Triplo& t) {
+  std::string s = nome_comportamento(t.gci.comportamento);
+  if (t.alertas.razao_baixa) s += "; ratio_below_1.3";
+  if (t.alertas.refinamento_desigual) s += "; nonuniform_refinement";
+  if (t.alertas.ordem_fora) s += "; order_out_of_range";
+  return s;
 }
 
 }  // namespace calor2d::estudo

@@ -5,9 +5,11 @@
 // the observed orders and the three-grid grid convergence index of
 // Celik et al. (2008) tell how the error behaves.
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "variaveis/estado.hpp"
@@ -109,25 +111,73 @@ Ordens ordens(const ResultadoMalha& grossa, const ResultadoMalha& fina);
 Gci gci(double h1, double h2, double h3, double phi1, double phi2, double phi3);
 const char* nome_comportamento(Comportamento c);
 
-// One grid of the study: mesh, metrics, system, direct solution, optional
-// sweeps, analytical field and the measurements. `e` keeps the grid's state.
-ResultadoMalha estudar_malha(const Opcoes& o, Dimensao d, const ProdutorDeMalha& produtor, Estado& e);
+// Where a triple leaves the conditions under which the procedure's GCI is an
+// error band: refinement ratios of at least 1.3, the same refinement along
+// ksi and along eta, and grids in the asymptotic range, which for a scheme
+// of formal order 2 means an apparent order near 2.
+struct AlertasGci {
+  bool razao_baixa = false;           // ratio_below_1.3: r21 or r32 below 1.3
+  bool refinamento_desigual = false;  // nonuniform_refinement: ksi and eta ratios over 1 % apart
+  bool ordem_fora = false;            // order_out_of_range: p below 0.5 or above 2.2
+  bool algum() const { return razao_baixa || refinamento_desigual || ordem_fora; }
+};
 
-// The whole report on standard output, and the two tables of the CSV files.
+// The GCI of Tm_num over three successive grids, its flags, and, the exact
+// Tm being known, how it fares against the true error of grid 1,
+// |Tm_an - Tm_num|/|Tm_num| (relative to the grid's value, as the GCI is).
+struct Triplo {
+  Gci gci;
+  AlertasGci alertas;
+  std::optional<double> erro_verdadeiro;  // absent where Tm_num of grid 1 is 0
+  std::optional<double> gci_sobre_erro;   // GCI / true error; absent without a GCI or a true error
+  std::optional<bool> exato_na_faixa;     // Tm_num +- GCI*|Tm_num| holds Tm_an; absent without a GCI
+};
+
+// Grid 1 is the finest.
+Triplo avaliar_triplo(const ResultadoMalha& m1, const ResultadoMalha& m2, const ResultadoMalha& m3);
+// The behaviour followed by the flags: "monotonic; order_out_of_range".
+std::string texto_comportamento(const Triplo& t);
+
+// The steps of a grid that take long, as the progress line names them.
+enum class Fase { gerando, resolvendo, varrendo };
+using AvisoDeFase = std::function<void(Fase)>;
+
+// One grid of the study: mesh, metrics, system, direct solution, optional
+// sweeps, analytical field and the measurements. `e` keeps the grid's state;
+// `aviso`, when given, is told as each phase starts.
+ResultadoMalha estudar_malha(const Opcoes& o, Dimensao d, const ProdutorDeMalha& produtor, Estado& e,
+                             const AvisoDeFase& aviso = {});
+
+// The whole report on standard output, and the two tables of the CSV files,
+// whose columns are the same whatever the options (empty where a value is
+// absent). A flagged triple's GCI shows as "—" in the report; the CSV keeps
+// it beside the flags.
 std::string relatorio_markdown(const Opcoes& o, const std::vector<ResultadoMalha>& r);
 std::string csv_malhas(const Opcoes& o, const std::vector<ResultadoMalha>& r);
 std::string csv_gci(const std::vector<ResultadoMalha>& r);
 // gnuplot script that draws the norms of estudo.csv against h, log-log,
-// with reference slopes 1 and 2, into estudo.png; run in the output folder.
+// with reference slopes 1 and 2 over the span of the data and each grid's h
+// marked on the x axis, into estudo.png and estudo.svg; run in the output
+// folder.
 std::string roteiro_gnuplot(const Opcoes& o, const std::vector<ResultadoMalha>& r);
+
+// The names of the files a study writes in its folder: estudo.csv, gci.csv,
+// estudo.gp, estudo.png, estudo.svg and malha_<N1>x<N2>.vts.
+bool nome_de_saida(std::string_view nome);
+// Removes from `pasta` the files of those names an earlier study left, so
+// that whatever of them is there after the study was written by it; nothing
+// else is touched. Throws std::runtime_error when one cannot be removed.
+void remover_saidas_antigas(const std::filesystem::path& pasta);
 // VTK XML StructuredGrid of the grid in `e`: the vertices as points; T, Ta,
 // T - Ta, area and non-orthogonality as cell data.
 std::string arquivo_vts(const Estado& e);
 
 // Grids of the given kind (1 straight segments, 2 elliptic) from calor2d's
 // mesh generator; its note says when the elliptic equations did not
-// converge.
-ProdutorDeMalha produtor_gerador(int tipo, double dksi, double deta);
+// converge. `a_cada_varredura`, when given, is told the number of each
+// elliptic sweep.
+ProdutorDeMalha produtor_gerador(int tipo, double dksi, double deta,
+                                 std::function<void(int)> a_cada_varredura = {});
 
 // Name of a grid, "24x8".
 std::string nome_malha(Dimensao d);

@@ -1,41 +1,26 @@
 // calor2d-estudo: runs calor2d's scheme on a refinement series of generated
 // grids and reports how the discretisation error behaves.
 
-#include <CLI/CLI.hpp>
-#include <cctype>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
-#include <stdexcept>
+#include <optional>
 
+#include "comando.hpp"
 #include "estudo.hpp"
+#include "progresso.hpp"
 #include "servicos/plataforma.hpp"
 
 namespace {
 
 using namespace calor2d;
 using namespace calor2d::estudo;
+using comando::Recusa;
 
 // Largest grid side accepted: keeps (N1+2)*(N2+2) and every volume number
 // inside a 4-byte integer.
 constexpr int maior_lado = 20000;
-
-// A refused option or a failed step: one line on standard error, status 1.
-struct Recusa : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-int recusar(const std::string& motivo) {
-  std::string linha = motivo;
-  for (char& c : linha)
-    if (c == '\n' || c == '\r') c = ' ';
-  std::fprintf(stderr, "calor2d-estudo: %s\n", linha.c_str());
-  return 1;
-}
-
-std::string achado(const std::string& t) { return "found \"" + t + "\""; }
 
 // "12x4,24x8,...": sizes N1xN2, each side 1..maior_lado and N1 even (the
 // generator's grids need it), with more volumes from one grid to the next.
@@ -48,96 +33,30 @@ std::vector<Dimensao> ler_malhas(const std::string& texto) {
     const std::string item = texto.substr(inicio, fim == std::string::npos ? std::string::npos : fim - inicio);
     const std::size_t x = item.find('x');
     const auto lado = [&](const std::string& t) {
-      if (t.empty() || t.size() > 5 || t.find_first_not_of("0123456789") != std::string::npos) return -1;
-      const int n = std::stoi(t);
-      return n >= 1 && n <= maior_lado ? n : -1;
+      if (t.empty() || t.find_first_not_of("0123456789") != std::string::npos) return -1;
+      const std::optional<long long> n = comando::inteiro(t);
+      return n && *n >= 1 && *n <= maior_lado ? static_cast<int>(*n) : -1;
     };
     const int N1 = x == std::string::npos ? -1 : lado(item.substr(0, x));
     const int N2 = x == std::string::npos ? -1 : lado(item.substr(x + 1));
     if (N1 < 0 || N2 < 0)
-      throw Recusa("bad option - --malhas: expected grid sizes N1xN2 (each side 1 to " +
-                   std::to_string(maior_lado) + ") separated by commas, such as 12x4,24x8, " + achado(item));
+      throw comando::recusa("--malhas",
+                            "must be grid sizes N1xN2 (each side 1 to " + std::to_string(maior_lado) +
+                                ") separated by commas, such as 12x4,24x8",
+                            item);
     if (N1 % 2 != 0)
-      throw Recusa("bad option - --malhas: expected an even N1, so that both corners of the L are vertices, " +
-                   achado(item));
+      throw comando::recusa("--malhas", "must give each grid an even N1, so that both corners of the L are vertices",
+                            item);
     if (!malhas.empty() && static_cast<long long>(N1) * N2 <=
                                static_cast<long long>(malhas.back().N1) * malhas.back().N2)
-      throw Recusa("bad option - --malhas: expected each grid to have more volumes than the one before, " +
-                   achado(nome_malha(malhas.back()) + "," + item));
+      throw comando::recusa("--malhas", "must give each grid more volumes than the one before",
+                            nome_malha(malhas.back()) + "," + item);
     malhas.push_back({N1, N2});
     if (fim == std::string::npos) break;
     inicio = fim + 1;
   }
   return malhas;
 }
-
-CLI::Validator um_ou_dois() {
-  return CLI::Validator(
-      [](std::string& t) { return t == "1" || t == "2" ? std::string() : "expected 1 or 2, " + achado(t); }, "1|2");
-}
-
-// Decimal form: optional sign, digits with at most one point, optional
-// exponent.
-bool forma_decimal(const std::string& t) {
-  std::size_t k = 0, digitos = 0;
-  if (k < t.size() && (t[k] == '+' || t[k] == '-')) ++k;
-  for (; k < t.size() && std::isdigit(static_cast<unsigned char>(t[k])); ++k) ++digitos;
-  if (k < t.size() && t[k] == '.')
-    for (++k; k < t.size() && std::isdigit(static_cast<unsigned char>(t[k])); ++k) ++digitos;
-  if (digitos == 0) return false;
-  if (k < t.size() && (t[k] == 'e' || t[k] == 'E')) {
-    ++k;
-    if (k < t.size() && (t[k] == '+' || t[k] == '-')) ++k;
-    const std::size_t antes = k;
-    for (; k < t.size() && std::isdigit(static_cast<unsigned char>(t[k])); ++k) {
-    }
-    if (k == antes) return false;
-  }
-  return k == t.size();
-}
-
-CLI::Validator positivo_finito() {
-  return CLI::Validator(
-      [](std::string& t) {
-        if (!forma_decimal(t)) return "expected a positive finite number, " + achado(t);
-        const double v = real_mais_proximo(t.c_str());
-        if (!(v > 0.0) || !std::isfinite(v)) return "expected a positive finite number, " + achado(t);
-        return std::string();
-      },
-      "POSITIVE");
-}
-
-CLI::Validator varreduras() {
-  return CLI::Validator(
-      [](std::string& t) {
-        const bool digitos = !t.empty() && t.size() <= 10 && t.find_first_not_of("0123456789") == std::string::npos;
-        if (!digitos || std::stoll(t) > std::numeric_limits<int>::max())
-          return "expected a number of sweeps from 0 to 2147483647, " + achado(t);
-        return std::string();
-      },
-      "SWEEPS");
-}
-
-// The line that shows progress on a terminal: rewritten in place, cleared at
-// the end.
-class Progresso {
- public:
-  Progresso() : ativo_(erro_padrao_e_terminal()), inicio_(std::chrono::steady_clock::now()) {}
-  void mostrar(std::size_t k, std::size_t n, Dimensao d) const {
-    if (!ativo_) return;
-    const std::chrono::duration<double> t = std::chrono::steady_clock::now() - inicio_;
-    std::fprintf(stderr, "\r\033[Kgrid %zu/%zu: %s, %lld volumes, %.1f s", k, n, nome_malha(d).c_str(),
-                 static_cast<long long>(d.N1) * d.N2, t.count());
-    std::fflush(stderr);
-  }
-  void terminar() const {
-    if (ativo_) std::fputs("\r\033[K", stderr);
-  }
-
- private:
-  bool ativo_;
-  std::chrono::steady_clock::time_point inicio_;
-};
 
 void gravar(const std::filesystem::path& arquivo, const std::string& conteudo) {
   const ResultadoGravacao r = gravar_arquivo_inteiro(arquivo.string(), conteudo);
@@ -152,25 +71,33 @@ int estudar(const Opcoes& o) {
   if (erro)
     throw Recusa("cannot create the folder " + pasta.string() + " - expected a folder that can be made, " +
                  "the system says: " + erro.message());
+  remover_saidas_antigas(pasta);
 
-  const ProdutorDeMalha produtor = produtor_gerador(o.tipo, o.dksi, o.deta);
-  const Progresso progresso;
+  // On a terminal a line shows the grid, its phase and the time spent.
+  std::optional<Progresso> progresso;
+  if (erro_padrao_e_terminal()) progresso.emplace(desenhar_no_terminal, std::chrono::milliseconds(250));
+  const ProdutorDeMalha produtor = produtor_gerador(o.tipo, o.dksi, o.deta, [&](int k) {
+    if (progresso) progresso->varredura(k);
+  });
+  const AvisoDeFase aviso = [&](Fase f) {
+    if (progresso) progresso->fase(f);
+  };
   std::vector<ResultadoMalha> resultados;
   for (std::size_t k = 0; k < o.malhas.size(); ++k) {
-    progresso.mostrar(k + 1, o.malhas.size(), o.malhas[k]);
+    if (progresso) progresso->malha(k + 1, o.malhas.size(), o.malhas[k]);
     Estado e;
-    resultados.push_back(estudar_malha(o, o.malhas[k], produtor, e));
+    resultados.push_back(estudar_malha(o, o.malhas[k], produtor, e, aviso));
     if (o.vts) gravar(pasta / ("malha_" + nome_malha(o.malhas[k]) + ".vts"), arquivo_vts(e));
   }
-  progresso.terminar();
-
+  if (progresso) progresso->gravando();
   gravar(pasta / "estudo.csv", csv_malhas(o, resultados));
   gravar(pasta / "gci.csv", csv_gci(resultados));
   gravar(pasta / "estudo.gp", roteiro_gnuplot(o, resultados));
+  const int estado = executar_programa({"gnuplot", "estudo.gp"}, pasta.string());
+  progresso.reset();
+
   std::fputs(relatorio_markdown(o, resultados).c_str(), stdout);
   std::fflush(stdout);
-
-  const int estado = executar_programa({"gnuplot", "estudo.gp"}, pasta.string());
   if (estado != 0)
     std::fprintf(stderr,
                  "calor2d-estudo: %s - the plot was not drawn; the data (estudo.csv) and the script (estudo.gp) "
@@ -184,36 +111,41 @@ int estudar(const Opcoes& o) {
 int main(int argc, char** argv) {
   preparar_ponto_flutuante();
   Opcoes o;
-  std::string malhas;
+  // Every option is taken as text and read after parsing, so that a refusal
+  // names the option and the value.
+  std::string problema = std::to_string(o.problema), tipo = std::to_string(o.tipo), malhas;
+  std::string deta = comando::texto_curto(o.deta), dksi = comando::texto_curto(o.dksi), varreduras = "0";
   CLI::App app{"Grid-convergence study of calor2d's 9-point finite-volume scheme: solves each grid of a "
                "refinement series directly and reports error norms, observed orders, the grid convergence "
                "index of the mean temperature and mesh quality.",
                "calor2d-estudo"};
-  app.add_option("--problema", o.problema, "test problem: 1 linear Laplace, 2 sinusoidal Poisson")
-      ->check(um_ou_dois())
+  app.add_option("--problema", problema, "test problem: 1 linear Laplace, 2 sinusoidal Poisson")
+      ->type_name("1|2")
       ->capture_default_str();
-  app.add_option("--tipo", o.tipo, "grid type: 1 straight segments, 2 elliptic")
-      ->check(um_ou_dois())
+  app.add_option("--tipo", tipo, "grid type: 1 straight segments, 2 elliptic (the default, as for calor2d-malha)")
+      ->type_name("1|2")
       ->capture_default_str();
-  app.add_option("--malhas", malhas, "grid series, coarse to fine (default 12x4,24x8,48x16,96x32,192x64)");
-  app.add_option("--deta", o.deta, "computational spacing along eta")->check(positivo_finito())->capture_default_str();
-  app.add_option("--dksi", o.dksi, "computational spacing along ksi")->check(positivo_finito())->capture_default_str();
-  app.add_option("--saida", o.saida, "folder for the CSV files, the plot and the .vts files")->capture_default_str();
+  app.add_option("--malhas", malhas, "grid series, coarse to fine (default 12x4,24x8,48x16,96x32,192x64)")
+      ->type_name("N1xN2,...");
+  app.add_option("--deta", deta, "computational spacing along eta")->type_name("REAL")->capture_default_str();
+  app.add_option("--dksi", dksi, "computational spacing along ksi")->type_name("REAL")->capture_default_str();
+  app.add_option("--saida", o.saida,
+                 "folder for the CSV files, the plot and the .vts files; the files of those names an earlier "
+                 "study left there are removed")
+      ->type_name("FOLDER")
+      ->capture_default_str();
   app.add_flag("--vts", o.vts, "also write one ParaView file (VTK XML StructuredGrid) per grid");
-  app.add_option("--varreduras", o.varreduras,
-                 "also run this many Gauss-Seidel sweeps and report their iteration error")
-      ->check(varreduras());
-  try {
-    app.parse(argc, argv);
-    if (!malhas.empty()) o.malhas = ler_malhas(malhas);
+  app.add_option("--varreduras", varreduras, "also run this many Gauss-Seidel sweeps and report their iteration error")
+      ->type_name("SWEEPS");
+  return comando::executar(app, argc, argv, [&] {
+    o.problema = comando::inteiro_entre("--problema", problema, 1, 2, "1 or 2");
+    o.tipo = comando::inteiro_entre("--tipo", tipo, 1, 2, "1 or 2");
+    o.deta = comando::positivo_finito("--deta", deta);
+    o.dksi = comando::positivo_finito("--dksi", dksi);
+    o.varreduras = comando::inteiro_entre("--varreduras", varreduras, 0, std::numeric_limits<int>::max(),
+                                          "a number of sweeps from 0 to 2147483647");
+    comando::nao_vazio("--saida", o.saida);
+    if (app.count("--malhas") > 0) o.malhas = ler_malhas(malhas);
     return estudar(o);
-  } catch (const CLI::Success& e) {
-    return app.exit(e);
-  } catch (const CLI::ParseError& e) {
-    return recusar("bad option - " + std::string(e.what()));
-  } catch (const std::invalid_argument& e) {
-    return recusar(std::string("bad option - ") + e.what());
-  } catch (const std::exception& e) {
-    return recusar(e.what());
-  }
+  });
 }

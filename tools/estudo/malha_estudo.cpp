@@ -5,7 +5,7 @@
 
 namespace calor2d::estudo {
 
-ProdutorDeMalha produtor_gerador(int tipo, double dksi, double deta) {
+ProdutorDeMalha produtor_gerador(int tipo, double dksi, double deta, std::function<void(int)> a_cada_varredura) {
   return [=](Dimensao d, Estado& e) -> std::string {
     malha::Opcoes o;
     o.N1 = d.N1;
@@ -13,7 +13,7 @@ ProdutorDeMalha produtor_gerador(int tipo, double dksi, double deta) {
     o.tipo = tipo;
     o.dksi = dksi;
     o.deta = deta;
-    const malha::Malha m = malha::gerar_malha(o);
+    const malha::Malha m = malha::gerar_malha(o, a_cada_varredura);
     malha::carregar_malha(m, e);
     std::string nota;
     if (!m.convergiu)

@@ -12,13 +12,19 @@ std::string nome_malha(Dimensao d) { return std::to_string(d.N1) + "x" + std::to
 // sweeps replaced by the direct solution; the requested sweeps, if any, run
 // from the run's starting field T = 0.0 on the same system and are measured
 // against the direct solution, which is then put back.
-ResultadoMalha estudar_malha(const Opcoes& o, Dimensao d, const ProdutorDeMalha& produtor, Estado& e) {
+ResultadoMalha estudar_malha(const Opcoes& o, Dimensao d, const ProdutorDeMalha& produtor, Estado& e,
+                             const AvisoDeFase& aviso) {
+  const auto fase = [&](Fase f) {
+    if (aviso) aviso(f);
+  };
   e = Estado{};
   e.pi = std::acos(-1.0);
   e.problema = o.problema;
   ResultadoMalha r;
   r.malha = d;
+  fase(Fase::gerando);
   r.nota = produtor(d, e);
+  fase(Fase::resolvendo);
   alocar_campos(e);
   metricas(e);
   zerar_sistema(e);
@@ -26,6 +32,7 @@ ResultadoMalha estudar_malha(const Opcoes& o, Dimensao d, const ProdutorDeMalha&
   resolver_direto(e);
 
   if (o.varreduras > 0) {
+    fase(Fase::varrendo);
     Campo direto;
     direto.alocar(e.Ntf);
     for (long long P = 1; P <= e.Ntf; ++P) {

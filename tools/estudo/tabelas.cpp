@@ -8,15 +8,19 @@ namespace calor2d::estudo {
 
 namespace {
 
-// A cell holds a number (absent where none exists) or a text.
+// A cell holds a number (absent where none exists) or a text. A number
+// `retido` is kept in the CSV file but shown as "—" in the report: a value
+// its flags say not to trust.
 struct Celula {
   std::optional<double> valor;
   std::string texto;
+  bool retido = false;
 };
 
 Celula numero(double v) { return {v, {}}; }
 Celula numero(std::optional<double> v) { return {v, {}}; }
 Celula texto(std::string t) { return {std::nullopt, std::move(t)}; }
+Celula sim_ou_nao(std::optional<bool> v) { return v ? texto(*v ? "yes" : "no") : numero(std::nullopt); }
 
 // A table with its key column first. `formatos` gives how the Markdown shows
 // each column's numbers; the CSV files carry them in full precision.
@@ -36,6 +40,7 @@ std::string formatar(const char* formato, double v) {
 
 std::string markdown(const Celula& c, const char* formato) {
   if (!c.texto.empty()) return c.texto;
+  if (c.retido) return "\u2014";
   return c.valor ? formatar(formato, *c.valor) : "-";
 }
 
@@ -74,6 +79,7 @@ Tabela tabela_ordem(const std::vector<ResultadoMalha>& r) {
   return t;
 }
 
+// Without sweeps every cell but the grid's name is empty.
 Tabela tabela_iteracao(const Opcoes& o, const std::vector<ResultadoMalha>& r) {
   Tabela t{"Iteration error",
            "Gauss-Seidel sweeps from T = 0 against the direct solution, over the real volumes "
@@ -81,9 +87,10 @@ Tabela tabela_iteracao(const Opcoes& o, const std::vector<ResultadoMalha>& r) {
            {"grid", "sweeps", "it_L2", "it_max"},
            {nullptr, "%.0f", E, E},
            {}};
+  const auto se = [&](double v) { return o.varreduras > 0 ? numero(v) : numero(std::nullopt); };
   for (const ResultadoMalha& m : r)
-    t.linhas.push_back({texto(nome_malha(m.malha)), numero(o.varreduras), numero(m.erro_iteracao.L2),
-                        numero(m.erro_iteracao.max)});
+    t.linhas.push_back({texto(nome_malha(m.malha)), se(o.varreduras), se(m.erro_iteracao.L2),
+                        se(m.erro_iteracao.max)});
   return t;
 }
 
@@ -109,26 +116,38 @@ Tabela tabela_gci(const std::vector<ResultadoMalha>& r) {
            "extrapolated value Tm_ext, relative errors e_a and e_ext of grid 1 and its GCI (safety factor "
            "1.25) in per cent, asymptotic ratio GCI_32/(r21^p GCI_21) (near 1 in the asymptotic range; with "
            "equal ratios and p from the same three grids it is near 1 by construction when the behaviour is "
-           "monotonic, so compare p from one triple to the next); Tm_ext_err = |Tm_ext - Tm_an|.",
+           "monotonic, so compare p from one triple to the next); Tm_ext_err = |Tm_ext - Tm_an|. Against the "
+           "exact value: the true error |Tm_an - Tm_num|/|Tm_num| of grid 1 in per cent, the GCI over it, and "
+           "whether the band Tm_num +- GCI holds Tm_an. Flags beside the behaviour: ratio_below_1.3 (a "
+           "refinement ratio below the procedure's 1.3), nonuniform_refinement (ratios along ksi and eta over "
+           "1 % apart), order_out_of_range (p below 0.5 or above 2.2, outside the asymptotic range of a "
+           "second-order scheme); a flagged triple's GCI is shown as \u2014 (the CSV file keeps it).",
            {"grids", "r21", "r32", "p", "Tm_ext", "e_a_pct", "e_ext_pct", "GCI_fine_pct", "asymptotic_ratio",
-            "Tm_ext_err", "behaviour"},
-           {nullptr, F3, F3, F3, F10, F3, F3, F3, F3, E, nullptr},
+            "Tm_ext_err", "true_error_pct", "GCI_over_true_error", "exact_in_GCI_band", "behaviour"},
+           {nullptr, F3, F3, F3, F10, F3, F3, F3, F3, E, F3, F3, nullptr, nullptr},
            {}};
   for (std::size_t k = 2; k < r.size(); ++k) {
     const ResultadoMalha &m1 = r[k], &m2 = r[k - 1], &m3 = r[k - 2];
-    const Gci g = gci(m1.h, m2.h, m3.h, m1.Tm_num, m2.Tm_num, m3.Tm_num);
+    const Triplo tr = avaliar_triplo(m1, m2, m3);
+    const Gci& g = tr.gci;
     const auto se = [&](double v) { return g.definido ? numero(v) : numero(std::nullopt); };
+    Celula gci_fino = se(100.0 * g.gci_fino);
+    gci_fino.retido = g.definido && tr.alertas.algum();
+    const auto pct = [](std::optional<double> v) { return numero(v ? std::optional(100.0 * *v) : std::nullopt); };
     t.linhas.push_back({texto(nome_malha(m1.malha) + "/" + nome_malha(m2.malha) + "/" + nome_malha(m3.malha)),
                         numero(g.r21), numero(g.r32), se(g.p), se(g.phi_ext), se(100.0 * g.e_a),
-                        se(100.0 * g.e_ext), se(100.0 * g.gci_fino), se(g.razao_assintotica),
-                        se(std::fabs(g.phi_ext - m1.Tm_an)), texto(nome_comportamento(g.comportamento))});
+                        se(100.0 * g.e_ext), gci_fino, se(g.razao_assintotica),
+                        se(std::fabs(g.phi_ext - m1.Tm_an)), pct(tr.erro_verdadeiro), numero(tr.gci_sobre_erro),
+                        sim_ou_nao(tr.exato_na_faixa), texto(texto_comportamento(tr))});
   }
   return t;
 }
 
-std::vector<Tabela> tabelas_malhas(const Opcoes& o, const std::vector<ResultadoMalha>& r) {
+// The per-grid tables: the report leaves out the iteration error when no
+// sweeps were asked for, estudo.csv keeps its empty columns.
+std::vector<Tabela> tabelas_malhas(const Opcoes& o, const std::vector<ResultadoMalha>& r, bool todas) {
   std::vector<Tabela> t{tabela_erro(r), tabela_ordem(r)};
-  if (o.varreduras > 0) t.push_back(tabela_iteracao(o, r));
+  if (todas || o.varreduras > 0) t.push_back(tabela_iteracao(o, r));
   t.push_back(tabela_qualidade(r));
   return t;
 }
@@ -168,7 +187,7 @@ std::string relatorio_markdown(const Opcoes& o, const std::vector<ResultadoMalha
   std::string s = "# Grid-convergence study: " + std::string(nome_problema(o.problema)) + ", " +
                   nome_tipo(o.tipo) + "\n\n" + "dksi = " + formatar("%g", o.dksi) +
                   ", deta = " + formatar("%g", o.deta) + "; the discrete system of each grid solved directly.\n\n";
-  for (const Tabela& t : tabelas_malhas(o, r)) s += markdown(t);
+  for (const Tabela& t : tabelas_malhas(o, r, false)) s += markdown(t);
   s += markdown(tabela_gci(r));
   for (const ResultadoMalha& m : r)
     if (!m.nota.empty()) s += "Note, grid " + nome_malha(m.malha) + ": " + m.nota + "\n";
@@ -176,10 +195,10 @@ std::string relatorio_markdown(const Opcoes& o, const std::vector<ResultadoMalha
 }
 
 // One row per grid: its name and size, then the columns of every per-grid
-// table of the Markdown report; a grid that a table has no row for (the
-// coarsest has no order) gets empty cells.
+// table; a grid that a table has no row for (the coarsest has no order) gets
+// empty cells.
 std::string csv_malhas(const Opcoes& o, const std::vector<ResultadoMalha>& r) {
-  const std::vector<Tabela> tabelas = tabelas_malhas(o, r);
+  const std::vector<Tabela> tabelas = tabelas_malhas(o, r, true);
   std::vector<std::string> cabecalho{"grid", "N1", "N2", "volumes"};
   for (const Tabela& t : tabelas) cabecalho.insert(cabecalho.end(), t.nomes.begin() + 1, t.nomes.end());
   std::string s = linha_csv(cabecalho);
@@ -209,7 +228,10 @@ std::string csv_gci(const std::vector<ResultadoMalha>& r) {
 }
 
 // Columns of estudo.csv: 5 h, 6 L1, 7 L2, 8 max, 11 Tm_err. The reference
-// lines C*h and C*h^2 pass through the coarsest grid's largest norm.
+// lines C*h and C*h^2 pass through the coarsest grid's largest norm and span
+// the grids' h, drawn from an inline data block of their two ends; on the
+// x axis each grid's h is marked with its name. The same plot goes to
+// estudo.png and estudo.svg.
 std::string roteiro_gnuplot(const Opcoes& o, const std::vector<ResultadoMalha>& r) {
   double h0 = 1.0, e0 = 1.0, h_min = 1.0;
   if (!r.empty()) {
@@ -218,27 +240,42 @@ std::string roteiro_gnuplot(const Opcoes& o, const std::vector<ResultadoMalha>& 
     const double maior = std::max({r.front().erro.L1, r.front().erro.L2, r.front().erro.max});
     if (maior > 0.0) e0 = maior;
   }
+  const auto g = [](double v) { return formatar("%.17g", v); };
+  std::string marcas;
+  for (const ResultadoMalha& m : r)
+    marcas += std::string(marcas.empty() ? "" : ", ") + "\"" + formatar("%.3g", m.h) + "\\n" + nome_malha(m.malha) +
+              "\" " + g(m.h);
+  const double razao = h_min / h0;
   std::string s;
   s += "# Error norms of calor2d-estudo against h, log-log. Run in this folder: gnuplot estudo.gp\n";
-  s += "set terminal pngcairo size 900,650 enhanced font 'sans,11'\n";
-  s += "set output 'estudo.png'\n";
   s += "set datafile separator ','\n";
   s += "set logscale xy\n";
-  s += "set grid\n";
-  s += "set format xy '10^{%L}'\n";
-  s += "set xrange [" + formatar("%.17g", h_min / 1.5) + ":" + formatar("%.17g", h0 * 1.5) + "]\n";
-  s += "set key left top\n";
-  s += "set xlabel 'h (square root of the mean cell area)'\n";
-  s += "set ylabel 'error'\n";
+  s += "set grid xtics ytics lt 1 lw 1 lc rgb '#dddddd'\n";
+  s += "set format y '10^{%L}'\n";
+  s += "set xrange [" + g(h_min / 1.3) + ":" + g(h0 * 1.3) + "]\n";
+  s += "set xtics (" + marcas + ")\n";
+  s += "unset mxtics\n";
+  s += "set key left top opaque\n";
+  s += "set bmargin 5\n";
+  s += "set xlabel 'h, the square root of the mean cell area (each grid marked)' offset 0,-1\n";
+  s += "set ylabel 'error of T against the analytical solution T_a'\n";
   s += "set title '" + std::string(nome_problema(o.problema)) + ", " + nome_tipo(o.tipo) + "' noenhanced\n";
-  s += "h0 = " + formatar("%.17g", h0) + "\n";
-  s += "e0 = " + formatar("%.17g", e0) + "\n";
-  s += "plot 'estudo.csv' skip 1 using 5:6 with linespoints title 'L1', \\\n";
-  s += "     '' skip 1 using 5:7 with linespoints title 'L2', \\\n";
-  s += "     '' skip 1 using 5:8 with linespoints title 'max', \\\n";
-  s += "     '' skip 1 using 5:11 with linespoints title '|Tm_{num} - Tm_{an}|', \\\n";
-  s += "     e0*(x/h0) with lines dashtype 2 lc 'gray40' title 'slope 1', \\\n";
-  s += "     e0*(x/h0)**2 with lines dashtype 3 lc 'gray20' title 'slope 2'\n";
+  s += "$referencia << EOD\n";
+  s += g(h0) + "," + g(e0) + "," + g(e0) + "\n";
+  s += g(h_min) + "," + g(e0 * razao) + "," + g(e0 * razao * razao) + "\n";
+  s += "EOD\n";
+  s += "set terminal pngcairo size 900,650 enhanced font 'sans,11'\n";
+  s += "set output 'estudo.png'\n";
+  s += "plot 'estudo.csv' skip 1 using 5:6 with linespoints lw 2 pt 7 title 'L1 of T - T_a', \\\n";
+  s += "     '' skip 1 using 5:7 with linespoints lw 2 pt 5 title 'L2 of T - T_a', \\\n";
+  s += "     '' skip 1 using 5:8 with linespoints lw 2 pt 9 title 'max |T - T_a|', \\\n";
+  s += "     '' skip 1 using 5:11 with linespoints lw 2 pt 11 title '|Tm_{num} - Tm_{an}|', \\\n";
+  s += "     $referencia using 1:2 with lines lw 1.5 dt 2 lc rgb 'gray30' title 'slope 1', \\\n";
+  s += "     $referencia using 1:3 with lines lw 1.5 dt 1 lc rgb 'black' title 'slope 2'\n";
+  s += "set terminal svg size 900,650 dynamic enhanced font 'sans,11'\n";
+  s += "set output 'estudo.svg'\n";
+  s += "replot\n";
+  s += "set output\n";
   return s;
 }
 

@@ -21,26 +21,29 @@ std::string texto_real(double v) {
 // entries of the vertex table above all) must fit a 4-byte integer.
 constexpr long long maior_contagem = std::numeric_limits<int>::max();
 
+// The options are those of calor2d-malha, and each refusal names one as the
+// program's do: "--tipo must be 1 or 2 (got 3)".
 void conferir(const Opcoes& o) {
-  auto recusar = [](const std::string& m) { throw std::invalid_argument(m); };
+  auto recusar = [](const std::string& opcao, const std::string& requisito, const std::string& valor) {
+    throw std::invalid_argument(opcao + " must be " + requisito + " (got " + valor + ")");
+  };
   if (o.N1 < 2 || o.N1 % 2 != 0)
-    recusar("N1 = " + std::to_string(o.N1) +
-            ": expected an even number of faces along the south line, 2 or more, so that both corners of the L "
-            "are vertices");
-  if (o.N2 < 1) recusar("N2 = " + std::to_string(o.N2) + ": expected 1 or more faces along the west line");
+    recusar("--n1",
+            "an even number of faces along the south line, 2 or more, so that both corners of the L are vertices",
+            std::to_string(o.N1));
+  if (o.N2 < 1) recusar("--n2", "1 or more faces along the west line", std::to_string(o.N2));
   if ((o.N1 + 2LL) * (o.N2 + 2LL) > maior_contagem / 4)
-    recusar("N1 = " + std::to_string(o.N1) + ", N2 = " + std::to_string(o.N2) +
-            ": expected a grid whose 4*(N1+2)*(N2+2) entries of the vertex table fit a 4-byte integer");
+    recusar("--n1 and --n2", "a grid whose 4*(N1+2)*(N2+2) entries of the vertex table fit a 4-byte integer",
+            std::to_string(o.N1) + " and " + std::to_string(o.N2));
   if (o.tipo != 1 && o.tipo != 2)
-    recusar("type = " + std::to_string(o.tipo) + ": expected 1 (straight segments) or 2 (elliptic)");
+    recusar("--tipo", "1 (straight segments) or 2 (elliptic)", std::to_string(o.tipo));
   if (!(o.dksi > 0.0) || !std::isfinite(o.dksi))
-    recusar("dksi = " + texto_real(o.dksi) + ": expected a finite spacing greater than 0");
+    recusar("--dksi", "a finite spacing greater than 0", texto_real(o.dksi));
   if (!(o.deta > 0.0) || !std::isfinite(o.deta))
-    recusar("deta = " + texto_real(o.deta) + ": expected a finite spacing greater than 0");
+    recusar("--deta", "a finite spacing greater than 0", texto_real(o.deta));
   if (!(o.tolerancia > 0.0) || !std::isfinite(o.tolerancia))
-    recusar("tolerance = " + texto_real(o.tolerancia) + ": expected a finite value greater than 0");
-  if (o.max_iteracoes < 1)
-    recusar("iteration limit = " + std::to_string(o.max_iteracoes) + ": expected 1 or more");
+    recusar("--tolerancia", "a finite value greater than 0", texto_real(o.tolerancia));
+  if (o.max_iteracoes < 1) recusar("--max-iteracoes", "1 or more", std::to_string(o.max_iteracoes));
 }
 
 struct Ponto {
@@ -128,7 +131,7 @@ double varredura_eliptica(Malha& m) {
   return maior;
 }
 
-void eliptica(Malha& m, const Opcoes& o) {
+void eliptica(Malha& m, const Opcoes& o, const std::function<void(int)>& a_cada_varredura) {
   m.convergiu = false;
   // The count stops at the limit itself, so a limit of INT_MAX cannot
   // overflow it.
@@ -136,6 +139,7 @@ void eliptica(Malha& m, const Opcoes& o) {
     ++m.iteracoes;
     m.ultima_variacao = varredura_eliptica(m);
     m.convergiu = m.ultima_variacao <= o.tolerancia;
+    if (a_cada_varredura) a_cada_varredura(m.iteracoes);
   }
 }
 
@@ -204,7 +208,7 @@ void volumes(Malha& m) {
 
 }  // namespace
 
-Malha gerar_malha(const Opcoes& o) {
+Malha gerar_malha(const Opcoes& o, const std::function<void(int)>& a_cada_varredura) {
   conferir(o);
   Malha m;
   m.N1 = o.N1;
@@ -217,7 +221,7 @@ Malha gerar_malha(const Opcoes& o) {
   m.x.assign(static_cast<std::size_t>(m.N1v) * m.N2v, 0.0);
   m.y.assign(m.x.size(), 0.0);
   segmentos(m);
-  if (o.tipo == 2) eliptica(m, o);
+  if (o.tipo == 2) eliptica(m, o, a_cada_varredura);
   volumes(m);
   return m;
 }

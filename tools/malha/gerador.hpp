@@ -26,6 +26,7 @@
 // by point Gauss-Seidel with the boundary fixed.
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,7 @@ namespace calor2d::malha {
 struct Opcoes {
   int N1 = 12;                 // faces along the south and north lines (even, >= 2)
   int N2 = 4;                  // faces along the west and east lines (>= 1)
-  int tipo = 1;                // 1 = straight segments, 2 = elliptic
+  int tipo = 2;                // 1 = straight segments, 2 = elliptic
   double dksi = 1.0;           // computational spacing along ksi, written to the header
   double deta = 1.0;           // computational spacing along eta, written to the header
   double tolerancia = 1e-12;   // type 2: largest vertex move of a sweep that ends the iteration
@@ -55,8 +56,10 @@ struct Malha {
 };
 
 // The grid the options describe. Throws std::invalid_argument, with a
-// one-line message for people, when an option is out of its range.
-Malha gerar_malha(const Opcoes& o);
+// one-line message for people that names the option of calor2d-malha, when
+// an option is out of its range. `a_cada_varredura`, when given, is told the
+// number of each elliptic sweep as it ends: the progress of a long grid.
+Malha gerar_malha(const Opcoes& o, const std::function<void(int)>& a_cada_varredura = {});
 
 // Number of vertex (a, b) and of volume (i, j).
 inline int numero_vertice(const Malha& m, int a, int b) { return a + (b - 1) * m.N1v; }
