@@ -20,6 +20,7 @@
 
 #include "coeficientes/coeficientes.hpp"
 #include "dados/dados.hpp"
+#include "erro_padrao_teste.hpp"
 #include "execucao_teste.hpp"
 #include "gerador.hpp"
 #include "processamento/processamento.hpp"
@@ -339,10 +340,11 @@ class Arquivos : public ::testing::Test {
   }
 
   // Runs calor2d-malha with `argumentos` here; the exit status, and what it
-  // wrote on standard error in `erro`.
+  // wrote on standard error in `erro`. Its standard output is in saida.out.
+  // Both are text, with CR LF line ends on Windows: `erro` has LF.
   static int calor2d_malha(const std::string& argumentos, std::string& erro) {
     const int r = teste::executar(teste::comando_com_palavras(CALOR2D_MALHA, argumentos, fs::current_path())).codigo;
-    erro = conteudo("erro.out");
+    erro = teste::sem_cr(conteudo("erro.out"));
     return r;
   }
 
@@ -433,7 +435,7 @@ TEST_F(Arquivos, ProgramaAjudaEVersao) {
     EXPECT_NE(ajuda.find(opcao), std::string::npos) << opcao;
   EXPECT_NE(ajuda.find("--tipo 1|2=2"), std::string::npos) << ajuda;  // the default shown
   ASSERT_EQ(calor2d_malha("--version", erro), 0);
-  EXPECT_EQ(conteudo("saida.out"), "calor2d-malha " CALOR2D_VERSAO "\n");
+  EXPECT_EQ(teste::sem_cr(conteudo("saida.out")), "calor2d-malha " CALOR2D_VERSAO "\n");
   EXPECT_EQ(erro, "");
   EXPECT_FALSE(fs::exists("malha.txt"));
 }
