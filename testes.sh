@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds calor2d with its tools and runs every test.
+# Builds calor2d with its tools and runs every test but the long ones (label
+# "longo", which CI runs: ctest --test-dir build -L longo). The build is the
+# preset "release" of CMakePresets.json, in build/.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/preparar.sh testes

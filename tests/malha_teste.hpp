@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "processamento/processamento.hpp"
+#include "servicos/seno.hpp"
 #include "variaveis/estado.hpp"
 
 namespace calor2d::teste {
@@ -36,7 +37,7 @@ inline void preencher(Campo& c, double valor) {
 inline void geometria(Estado& e, int N1, int N2, double dksi, double deta, const Posicao& posicao) {
   const std::string_view base = "malha";
   std::copy(base.begin(), base.end(), e.nome_entrada.begin());
-  e.pi = std::acos(-1.0);
+  e.pi = pi;
   e.N1 = N1;
   e.N2 = N2;
   e.N1v = N1 + 1;

@@ -14,6 +14,7 @@
 #include "erro_padrao_teste.hpp"
 #include "malha_teste.hpp"
 #include "servicos/plataforma.hpp"
+#include "servicos/seno.hpp"
 
 namespace calor2d {
 namespace {
@@ -154,7 +155,6 @@ TEST(Fonte, NulaLimpaSEBpEmTodosOsVolumes) {
 // bp = -(S/Jp)*deta*dksi with S = -(pi*pi/2)*sin(pi*x/2)*sin(pi*y/2) at the
 // centroid; one real volume, deta = dksi = 1, centroid and Jp set by hand.
 TEST(Fonte, SenoidalNoCentroide) {
-  const double pi = std::acos(-1.0);
   const double pi2_2 = (pi * pi) * 0.5;
   struct Caso {
     const char* nome;
@@ -192,7 +192,6 @@ TEST(Fonte, SenoidalComEspacamentosDaMalha) {
   Estado e = teste::malha_cartesiana(2, 2, 0.5, 0.5, 0.5, 0.5);
   metricas(e);
   fonte_senoidal(e);
-  const double pi = std::acos(-1.0);
   const double s = std::sin(0.75 * pi / 2);
   const long long P = volume(e, 3, 3);
   EXPECT_EQ(e.Jp[P], 1.0);

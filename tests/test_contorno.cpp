@@ -13,6 +13,7 @@
 #include "malha_teste.hpp"
 #include "processamento/processamento.hpp"
 #include "servicos/plataforma.hpp"
+#include "servicos/seno.hpp"
 
 namespace calor2d {
 namespace {
@@ -48,8 +49,8 @@ TEST(Contorno, LinearNaGrade4x2) {
 
 TEST(Contorno, SenoidalNaGrade4x2) {
   Estado e = contorno(4, 2, 2);
-  const double pi = std::acos(-1.0), s4 = std::sin(pi / 4);
-  const auto s = [pi](double t) { return std::sin(t * pi / 2); };
+  const double s4 = std::sin(pi / 4);
+  const auto s = [](double t) { return std::sin(t * pi / 2); };
   const ValorDeContorno esperado[] = {
       {20, 2 * s4 * s(0.875)}, {21, 2 * s4 * s(0.625)}, {22, 2 * s4 * s(0.625)}, {23, 2 * s4 * s(0.875)},
       {7, 2 * s(0.125)},       {13, 2 * s(0.375)},      {12, 2 * s(0.125)},      {18, 2 * s(0.375)},

@@ -24,6 +24,7 @@
 #include "processamento/processamento.hpp"
 #include "progresso.hpp"
 #include "servicos/plataforma.hpp"
+#include "servicos/seno.hpp"
 #include "solver/gauss_seidel.hpp"
 
 namespace calor2d {
@@ -249,7 +250,7 @@ TEST(SolucaoDireta, IgualAVarredurasConvergidas) {
     if (forma == 0) return teste::malha_torta(8, 4);
     if (forma == 1) return teste::malha_afim(6, 4);
     Estado e;
-    e.pi = std::acos(-1.0);
+    e.pi = pi;
     produtor_gerador(forma - 1, 1.0, 1.0)({8, 4}, e);
     alocar_campos(e);
     return e;

@@ -22,7 +22,13 @@ struct Alvo {
 
 std::string processar_com_limite(std::span<const std::uint8_t> bytes) { return processar(bytes); }
 
-const Alvo alvos[] = {{"fuzz_leitura_lista", ler_listas}, {"fuzz_entrada", processar_com_limite}};
+const Alvo alvos[] = {
+    {"fuzz_leitura_lista", ler_listas},
+    {"fuzz_entrada", processar_com_limite},
+#ifdef CALOR2D_COM_MPFR
+    {"fuzz_seno", seno_contra_mpfr},  // only where the build found MPFR
+#endif
+};
 
 class Regressoes : public ::testing::TestWithParam<Alvo> {
  protected:

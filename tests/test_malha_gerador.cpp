@@ -25,6 +25,7 @@
 #include "gerador.hpp"
 #include "processamento/processamento.hpp"
 #include "servicos/falha.hpp"
+#include "servicos/seno.hpp"
 #include "solver/gauss_seidel.hpp"
 
 namespace calor2d::malha {
@@ -545,7 +546,7 @@ TEST_F(Arquivos, InterpretadorDeComandos) {
 // the area-weighted mean of |T - Ta| over the real volumes.
 double erro_medio(int problema, int tipo, int N1, int N2) {
   Estado e;
-  e.pi = std::acos(-1.0);
+  e.pi = pi;
   e.problema = problema;
   carregar_malha(gerar(N1, N2, tipo), e);
   alocar_campos(e);

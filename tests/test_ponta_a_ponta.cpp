@@ -1,7 +1,12 @@
 // The built program run as a user runs it, each test in a scratch folder of
 // its own: a run data file, the three mesh files of a small L-shaped mesh,
-// the whole results listing compared byte for byte with a listing checked by
-// hand, the two editor hand-offs, and listings that cannot be written.
+// the whole results listing compared byte for byte with the expected one,
+// the two editor hand-offs, and listings that cannot be written.
+//
+// The expected listings are calor2d's own (CALOR2D_REFAZER_LISTAGENS=1 makes
+// this test write them again): their solver temperatures are pinned
+// regression values. Everything else in them is checked without calor2d by
+// conferir_listagem; fixtures/ponta_a_ponta/README.md says what.
 //
 // COMSPEC names the recorder (tests/gravador) in place of the command
 // interpreter: it records the command texts it is given and copies the file
@@ -77,7 +82,7 @@ TEST_F(PontaAPonta, ListagemCompletaByteAByte) {
     const char* malha;
     const char* dados;
     const char* listagem;  // name the run gives the listing
-    const char* esperada;  // the checked listing in the fixtures
+    const char* esperada;  // the expected listing in the fixtures
   } casos[] = {
       // Both tables; the quoted mesh name loses its blanks in the listing.
       {"malha_l",
@@ -107,9 +112,10 @@ TEST_F(PontaAPonta, ListagemCompletaByteAByte) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.erro, "");
     EXPECT_EQ(r.saida, "");  // a normal run writes nothing to the console
+    const std::string listagem = ler(pasta_ / c.listagem);
+    if (std::getenv("CALOR2D_REFAZER_LISTAGENS") != nullptr) escrever(fixtures / c.esperada, listagem);
     const std::string esperada = ler(fixtures / c.esperada);
     ASSERT_FALSE(esperada.empty());
-    const std::string listagem = ler(pasta_ / c.listagem);
     EXPECT_TRUE(listagem == esperada) << primeira_diferenca(listagem, esperada);
     EXPECT_EQ(comandos(), "/c|notepad dados_poisson.txt|/c|notepad " + std::string(c.listagem) + "|");
     // The listing was complete and closed when the editor was launched.

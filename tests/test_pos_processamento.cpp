@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "processamento/processamento.hpp"
+#include "servicos/seno.hpp"
 
 namespace calor2d {
 namespace {
@@ -14,7 +15,7 @@ namespace {
 // A grid of n1 x n2 real volumes with every array allocated (all zero).
 Estado grade(int n1, int n2) {
   Estado e;
-  e.pi = std::acos(-1.0);
+  e.pi = pi;
   e.N1 = n1;
   e.N2 = n2;
   e.N1f = n1 + 2;
@@ -76,7 +77,7 @@ TEST(SolucaoAnalitica, CampoNosCentroides) {
   EXPECT_EQ(s.Ta[9], 1.0);  // centroid (1, 1)
   EXPECT_EQ(s.Ta[4], 0.0);  // centroid (0, 0.3)
   EXPECT_EQ(s.Ta[7], 0.0);  // centroid (0, 1)
-  EXPECT_EQ(s.Ta[5], std::sin(s.pi * 0.5 * 0.25) * std::sin(s.pi * 0.5 * 0.75));
+  EXPECT_EQ(s.Ta[5], seno(s.pi * 0.5 * 0.25) * seno(s.pi * 0.5 * 0.75));
 
   Estado n = grade(1, 1);
   for (int P = 1; P <= 9; ++P) n.xp[P] = n.yp[P] = 0.5;

@@ -12,7 +12,7 @@
 set -euo pipefail
 
 compilar=(g++ cmake ninja-build libcli11-dev libeigen3-dev)
-testes=(libgtest-dev libgmock-dev libbenchmark-dev gnuplot-nox)
+testes=(libgtest-dev libgmock-dev libbenchmark-dev gnuplot-nox libmpfr-dev)
 fuzzing=(clang libclang-rt-14-dev)
 pacote=(dpkg-dev)
 # GoogleTest for the Windows build is built from the sources of Debian's

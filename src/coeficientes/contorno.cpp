@@ -21,6 +21,7 @@
 #include <cmath>
 
 #include "coeficientes/coeficientes.hpp"
+#include "servicos/seno.hpp"
 
 namespace calor2d {
 
@@ -72,10 +73,10 @@ struct Linear {
 struct Senoidal {
   double pi_2;
   double sen_pi_4;
-  double norte_vertical(double y) const { return std::sin(y * pi_2) * sen_pi_4 * 2.0; }
-  double norte_horizontal(double x) const { return std::sin(x * pi_2) * sen_pi_4 * 2.0; }
-  double oeste(double x) const { return std::sin(x * pi_2) * 2.0; }
-  double leste(double y) const { return std::sin(y * pi_2) * 2.0; }
+  double norte_vertical(double y) const { return seno(y * pi_2) * sen_pi_4 * 2.0; }
+  double norte_horizontal(double x) const { return seno(x * pi_2) * sen_pi_4 * 2.0; }
+  double oeste(double x) const { return seno(x * pi_2) * 2.0; }
+  double leste(double y) const { return seno(y * pi_2) * 2.0; }
 };
 
 }  // namespace

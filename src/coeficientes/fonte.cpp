@@ -7,9 +7,8 @@
 // deta*dksi/Jp, so bp = -S*area is minus the source integrated over it by
 // the midpoint rule. Jp enters with its sign.
 
-#include <cmath>
-
 #include "coeficientes/coeficientes.hpp"
+#include "servicos/seno.hpp"
 
 namespace calor2d {
 
@@ -28,7 +27,7 @@ void fonte_senoidal(Estado& e) {
   for (long long j = 2; j <= n2f - 1; ++j) {
     for (long long i = 2; i <= n1f - 1; ++i) {
       const long long P = i + (j - 1) * n1f;
-      e.S[P] = (std::sin(e.xp[P] * pi_2) * std::sin(e.yp[P] * pi_2)) * menos_pi2_2;
+      e.S[P] = (seno(e.xp[P] * pi_2) * seno(e.yp[P] * pi_2)) * menos_pi2_2;
       e.bp[P] = -((e.S[P] / e.Jp[P]) * deta_dksi);
     }
   }

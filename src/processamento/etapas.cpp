@@ -1,4 +1,3 @@
-#include <cmath>
 #include <cstdint>
 
 #include "coeficientes/coeficientes.hpp"
@@ -6,12 +5,13 @@
 #include "processamento/processamento.hpp"
 #include "servicos/memoria.hpp"
 #include "servicos/plataforma.hpp"
+#include "servicos/seno.hpp"
 #include "solver/gauss_seidel_rapido.hpp"
 
 namespace calor2d {
 
 void etapa_processamento(Estado& e) {
-  e.pi = std::acos(-1.0);
+  e.pi = pi;  // arccos(-1), correctly rounded
   leitura_dados(e);
   leitura_malha(e);
   alocar_campos(e);

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "processamento/processamento.hpp"
+#include "servicos/seno.hpp"
 
 namespace calor2d {
 
@@ -21,7 +22,7 @@ void solucao_analitica(Estado& e) {
   } else if (e.problema == 2) {
     // T = sin(pi*x/2)*sin(pi*y/2).
     const double K = e.pi * 0.5;
-    for (int P = 1; P <= e.Ntf; ++P) e.Ta[P] = std::sin(K * e.xp[P]) * std::sin(K * e.yp[P]);
+    for (int P = 1; P <= e.Ntf; ++P) e.Ta[P] = seno(K * e.xp[P]) * seno(K * e.yp[P]);
     // With s = sin(pi/4) and c = 4/pi^2, each square's integral is a product
     // of two one-dimensional integrals (cos(pi*a/2) - cos(pi*b/2))*2/pi.
     const double s = std::sqrt(2.0) * 0.5;

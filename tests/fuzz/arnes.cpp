@@ -14,6 +14,7 @@
 #include "dados/leitura_malha.hpp"
 #include "processamento/processamento.hpp"
 #include "servicos/falha.hpp"
+#include "servicos/seno.hpp"
 #include "variaveis/estado.hpp"
 
 namespace calor2d::arnes {
@@ -116,7 +117,7 @@ std::string processar(std::span<const std::uint8_t> bytes, std::uint64_t memoria
 
   std::vector<std::string> arquivos{"dados_poisson.txt"};
   Estado e;
-  e.pi = std::acos(-1.0);
+  e.pi = pi;
   std::feclearexcept(FE_ALL_EXCEPT);
   try {
     Entrada dados = Entrada::de_memoria(arquivos[0], partes[0]);

@@ -38,6 +38,13 @@ inline constexpr std::string_view separador = "\n@@@@\n";
 // for the M report the program would end with there.
 std::string processar(std::span<const std::uint8_t> bytes, std::uint64_t memoria = 2u << 20);
 
+// calor2d's sine against MPFR's correctly rounded one (arnes_seno.cpp,
+// built where MPFR is found): every whole 8 bytes of the input are the bits
+// of one argument, least significant byte first. Each result must be
+// MPFR's, bit for bit; a finite argument must raise no invalid operation,
+// division by zero or overflow, and an infinity must raise invalid.
+std::string seno_contra_mpfr(std::span<const std::uint8_t> bytes);
+
 // The files of a folder as byte strings, in name order.
 std::vector<std::vector<std::uint8_t>> arquivos_da_pasta(const std::string& pasta);
 

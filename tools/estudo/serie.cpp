@@ -3,6 +3,7 @@
 #include "coeficientes/coeficientes.hpp"
 #include "estudo.hpp"
 #include "processamento/processamento.hpp"
+#include "servicos/seno.hpp"
 
 namespace calor2d::estudo {
 
@@ -18,7 +19,7 @@ ResultadoMalha estudar_malha(const Opcoes& o, Dimensao d, const ProdutorDeMalha&
     if (aviso) aviso(f);
   };
   e = Estado{};
-  e.pi = std::acos(-1.0);
+  e.pi = pi;
   e.problema = o.problema;
   ResultadoMalha r;
   r.malha = d;
