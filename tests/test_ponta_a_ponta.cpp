@@ -16,6 +16,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -141,6 +142,43 @@ TEST_F(PontaAPonta, VolumeDegeneradoTerminaSemListagem) {
   EXPECT_EQ(comandos(), "/c|notepad dados_poisson.txt|");
   EXPECT_EQ(ler(pasta_ / "saida.txt"), "listagem anterior\r\n");
   EXPECT_THAT(temporarios(), testing::IsEmpty());
+}
+
+// FNV-1a of 64 bits: the fingerprint of a listing too large to keep among
+// the fixtures.
+std::uint64_t impressao(const std::string& bytes) {
+  std::uint64_t h = 0xcbf29ce484222325u;
+  for (const char c : bytes) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 0x100000001b3u;
+  }
+  return h;
+}
+
+// A long run on a fine grid leaves one listing, the same bytes on every
+// system: the 192 x 64 elliptic grid of calor2d-malha, problem 2, 20 000
+// sweeps. The size, fingerprint and last lines are those of the Linux
+// build; the Windows build, run under wine in CI, must give them too. (Each
+// system's own sine once made 2 094 of its lines differ.)
+TEST_F(PontaAPonta, ListagemLongaIgualEmTodoSistema) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the long run checks the listing's bytes across systems; a sanitizer would take minutes over it "
+                  "and check nothing more";
+#endif
+  calor2d::teste::Comando malha =
+      calor2d::teste::comando_com_palavras(CALOR2D_MALHA, "--n1 192 --n2 64 --tipo 2 --saida malha", pasta_);
+  ASSERT_EQ(calor2d::teste::executar(malha), calor2d::teste::saiu_com(0)) << ler(pasta_ / "erro.out");
+  escrever(pasta_ / "dados_poisson.txt", "malha\nsaida\n2\n2000\n10\n0\n0\n");
+  const Execucao r = executar();
+  ASSERT_EQ(r.status, 0) << r.erro;
+  const std::string listagem = ler(pasta_ / "saida.txt");
+  EXPECT_THAT(listagem, testing::EndsWith("\r\n    2.700817168527024E-01     = Tm_num: Temperatura m\xE9"
+                                          "dia num\xE9rica [\xB0"
+                                          "C]\r\n    2.701898230462340E-01     = Tm_an:  Temperatura m\xE9"
+                                          "dia anal\xEDtica [\xB0"
+                                          "C]\r\n"));
+  EXPECT_EQ(listagem.size(), 1306988u);
+  EXPECT_EQ(impressao(listagem), 0xcee4f028a9185de5u);
 }
 
 // A listing that cannot be written ends the run with its report and status
