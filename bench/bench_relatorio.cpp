@@ -1,6 +1,8 @@
 // Formatting and writing the listing of a 512 x 256 mesh with both tables
-// switched on (about 68 MB): the formatting alone, and the whole relatorio
-// (formatting, one atomic write flushed to disk, the editor command).
+// switched on (about 68 MB): the formatting alone, piece by piece as the
+// run streams it and gathered into one text, and the whole relatorio
+// (formatting, the pieces written to a new file flushed to disk and renamed
+// over the listing, the editor command).
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -39,6 +41,20 @@ calor2d::Estado malha_grande() {
     for (int P = 1; P <= e.Ntf; ++P) (*c)[P] = std::sin(0.001 * P) * 1e3 / P;
   return e;
 }
+
+void BM_ListagemEmPedacos(benchmark::State& state) {
+  const calor2d::Estado e = malha_grande();
+  for (auto _ : state) {
+    std::size_t bytes = 0;
+    calor2d::escrever_listagem(e, [&bytes](std::string_view pedaco) {
+      benchmark::DoNotOptimize(pedaco.data());
+      bytes += pedaco.size();
+      return true;
+    });
+    state.SetBytesProcessed(state.bytes_processed() + static_cast<int64_t>(bytes));
+  }
+}
+BENCHMARK(BM_ListagemEmPedacos)->Unit(benchmark::kMillisecond);
 
 void BM_TextoDaListagem(benchmark::State& state) {
   const calor2d::Estado e = malha_grande();

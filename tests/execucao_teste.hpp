@@ -56,8 +56,10 @@ inline std::string ler(const fs::path& p) {
 class PastaDeTeste {
  public:
   explicit PastaDeTeste(const std::string& nome) {
-    static std::mt19937_64 gerador(std::random_device{}() ^
-                                   static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    // The clock as well as the system's randomness: some systems' random
+    // device gives the same numbers in every process.
+    const auto agora = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    static std::mt19937_64 gerador(std::random_device{}() ^ agora);
     const fs::path base = fs::temp_directory_path();
     for (;;) {
       std::ostringstream sufixo;

@@ -111,6 +111,13 @@ TEST(LeituraLista, Nomes) {
       {"''\n", "antigo"},           // an empty quoted value is null
       {",\n", "antigo"},
       {longo_texto.c_str(), ""},
+      // After r* the value stays plain: quotes and parentheses are ordinary
+      // characters, a blank or comma ends it, and '' is no null value.
+      {"1*'sa ida'\n", "'sa"},
+      {"1*'malha'\n", "'malha'"},
+      {"1*''\n", "''"},
+      {"1*\"a\"\"b\"\n", "\"a\"\"b\""},
+      {"1*(a, b)\n", "(a"},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.texto);
@@ -128,6 +135,7 @@ TEST(LeituraLista, CadaFalhaComSeuNumero) {
     const char* texto;
     bool real;
     int numero;
+    bool nome = false;  // the item is a name
   };
   const F casos[] = {
       {"", false, 6501},          {"  \n\n", false, 6501},     {"2147483648", false, 6100},
@@ -138,14 +146,21 @@ TEST(LeituraLista, CadaFalhaComSeuNumero) {
       {"*5", false, 6502},        {"-2*5", false, 6502},       {"2*3*4", false, 6503},
       {"'5'", false, 6504},       {"(1,2)", true, 6504},       {"'abc", false, 6501},
       {"99999999999999999999*1", false, 6100},
+      // After r* a quote or parenthesis starts no quoted or parenthesised
+      // value: the plain value is converted, or holds a second asterisk.
+      {"1*'4'", false, 6101},     {"2*(1,2)", false, 6101},    {"1*'0.5'", true, 6103},
+      {"1*'a*b'", false, 6503, true},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.texto);
     Entrada f = Entrada::de_memoria("malha.txt", c.texto);
     int i = 0;
     double d = 0;
-    const Item inteiro[] = {{i, "N1"}}, real[] = {{d, "deta"}};
-    const std::span<const Item> itens = c.real ? std::span<const Item>(real) : std::span<const Item>(inteiro);
+    Nome n = nome_em_branco();
+    const Item inteiro[] = {{i, "N1"}}, real[] = {{d, "deta"}}, nome[] = {{n, "nome_saida"}};
+    const std::span<const Item> itens = c.nome   ? std::span<const Item>(nome)
+                                        : c.real ? std::span<const Item>(real)
+                                                 : std::span<const Item>(inteiro);
     const ResultadoLista r = ler_lista(f, itens);
     const Falha falha = falha_da_leitura(f, itens, r);
     EXPECT_EQ(falha.numero, c.numero);

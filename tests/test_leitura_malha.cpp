@@ -139,6 +139,9 @@ TEST_F(Malha, NumerosForaDasTabelas) {
       {"1 1 65536 65536 1", "", 6772, ""},  // Nvt overflows
       {"30000 30000 1 1 1", "", 6772, ""},  // Ntf fits, the 4*Ntf entries of vert do not
       {"2147483648 1 1 1 1", "", 6100, "malha.txt"},  // the header value itself does not fit
+      // After a repeat count a quote or parenthesis is part of the plain value.
+      {"1 1*'1' 2 2 1", "", 6101, "malha.txt"},
+      {"1 1 2 2 1", "5 1 2*(2,4) 3", 6101, "malha_vert_fict.txt"},
       {"0 0 0 0 1", "", 0, ""},                                                  // let through
       {"0 3 0 0 1", "", 6506, "malha_vert_fict.txt"},  // west boundary reads row P+1
       {"3 0 0 0 1", "", 6506, "malha_vert_fict.txt"},  // south boundary reads row P+N1f

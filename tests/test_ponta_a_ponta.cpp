@@ -16,7 +16,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -48,11 +50,12 @@ class PontaAPonta : public testing::Test {
       fs::copy_file(fixtures / (base + sufixo), pasta_ / (base + sufixo), fs::copy_options::overwrite_existing);
   }
 
-  // Runs calor2d in the scratch folder, `antes` being a program and its
-  // arguments that start it (a limit, a privilege drop; POSIX only).
-  Execucao executar(const std::vector<std::string>& antes = {}) {
+  // Runs calor2d in the scratch folder. `antes`, when given, are shell
+  // words put in front of the program (limits, variables, a privilege drop;
+  // POSIX only): the program then runs under sh.
+  Execucao executar(const std::string& antes = "") {
     calor2d::teste::Comando c = calor2d::teste::comando_calor2d(pasta_);
-    c.argumentos.insert(c.argumentos.begin(), antes.begin(), antes.end());
+    if (!antes.empty()) c.argumentos = {"sh", "-c", antes + " \"$0\"", CALOR2D_PROGRAMA};
     c.saida = "saida.out";
     return {calor2d::teste::executar(c).codigo, ler(pasta_ / "erro.out"), ler(pasta_ / "saida.out")};
   }
@@ -188,13 +191,13 @@ struct ListagemQueFalha {
   const char* nome_saida;
   const char* anterior;  // earlier listing, by its path in the folder; "" for none
   std::function<void(const fs::path& pasta)> preparar;  // after the earlier listing is written
-  std::vector<std::string> antes;  // a program and its arguments that start calor2d
+  const char* antes;     // shell words in front of the program
   const char* relatorio;
 };
 
 class ListagemNaoGravada : public PontaAPonta {
  protected:
-  void conferir(const ListagemQueFalha& c, const std::vector<std::string>& sem_privilegio = {}) {
+  void conferir(const ListagemQueFalha& c, const std::string& sem_privilegio = "") {
     SCOPED_TRACE(c.caso);
     copiar_malha("malha_l");
     // Quoted, since an unquoted name ends at its first slash.
@@ -204,9 +207,7 @@ class ListagemNaoGravada : public PontaAPonta {
     c.preparar(pasta_);
     fs::remove(pasta_ / "comandos");
 
-    std::vector<std::string> antes = sem_privilegio;
-    antes.insert(antes.end(), c.antes.begin(), c.antes.end());
-    const Execucao r = executar(antes);
+    const Execucao r = executar(sem_privilegio + c.antes);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.erro, c.relatorio);
     EXPECT_EQ(comandos(), "/c|notepad dados_poisson.txt|");
@@ -218,7 +219,7 @@ class ListagemNaoGravada : public PontaAPonta {
 };
 
 TEST_F(ListagemNaoGravada, PastaInexistente) {
-  conferir({"a folder that does not exist", "nao_existe/saida", "", [](const fs::path&) {}, {},
+  conferir({"a folder that does not exist", "nao_existe/saida", "", [](const fs::path&) {}, "",
             "\r\nrun-time error F6400: OPEN(nao_existe/saida.txt)\r\n"
             "- the results listing cannot be opened for writing: No such file or directory\r\n"});
   EXPECT_FALSE(fs::exists(pasta_ / "nao_existe"));
@@ -231,57 +232,179 @@ TEST_F(ListagemNaoGravada, EscritaInterrompida) {
   // The file size limit (in 512-byte blocks) stops the write half-way;
   // with SIGXFSZ ignored the write fails instead of killing the run.
   conferir({"a write that fails half-way", "saida", "saida.txt", [](const fs::path&) {},
-            {"sh", "-c", "trap '' XFSZ && ulimit -f 4 && exec \"$0\""},
+            "trap '' XFSZ && ulimit -f 4 &&",
             "\r\nrun-time error F6510: WRITE(saida.txt)\r\n"
             "- the results listing cannot be written and put in place: File too large; "
             "an earlier listing of this name is kept as it was\r\n"});
 }
 
-// Permission bits do not stop root: the runs then go without the
-// capabilities that pass them, and where those cannot be dropped the test is
-// skipped. On Windows a read-only folder still takes new files, and only the
-// listing's own read-only attribute is tried.
-TEST_F(ListagemNaoGravada, PastaOuListagemSomenteLeitura) {
-  const auto somente_leitura = [](const fs::path& p) {
-    fs::permissions(p, fs::perms::owner_read | (fs::is_directory(p) ? fs::perms::owner_exec : fs::perms::none));
-  };
-  const ListagemQueFalha listagem = {"a read-only listing", "protegida", "protegida.txt",
-                                     [&](const fs::path& pasta) { somente_leitura(pasta / "protegida.txt"); }, {},
-                                     "\r\nrun-time error F6400: OPEN(protegida.txt)\r\n"
-                                     "- the results listing cannot be opened for writing: Permission denied\r\n"};
+// Each system call of the listing's write made to fail in turn by the
+// library preloaded into the run (falhas_do_sistema.cpp), on the temporary
+// file that would have replaced the listing.
+#ifndef CALOR2D_FALHAS
+#define CALOR2D_FALHAS ""  // Windows: the tests that preload it are skipped
+#endif
+const std::string falhar =
+    "LD_PRELOAD='" CALOR2D_FALHAS "' ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:verify_asan_link_order=0\" CALOR2D_FALHAR=";
+
+TEST_F(ListagemNaoGravada, ChamadaDoSistemaQueFalha) {
 #ifdef _WIN32
-  escrever(pasta_ / "sonda.txt", "");
-  somente_leitura(pasta_ / "sonda.txt");
-  if (std::ofstream(pasta_ / "sonda.txt", std::ios::app))
-    GTEST_SKIP() << "the read-only attribute does not stop this user (wine run as root)";
-  conferir(listagem);
-#else
-  fs::create_directory(pasta_ / "sonda");
-  somente_leitura(pasta_ / "sonda");
-  // Whether a program started after `antes` is refused a new file there
-  // (each probe asks for a file of a new name).
-  const auto barrado = [this](std::vector<std::string> antes) {
-    calor2d::teste::Comando sonda;
-    sonda.argumentos = std::move(antes);
-    for (const char* a : {"sh", "-c", "! mktemp -p sonda >/dev/null 2>&1"}) sonda.argumentos.push_back(a);
-    sonda.pasta = pasta_;
-    sonda.erro.clear();
-    return calor2d::teste::executar(sonda).codigo == 0;
+  GTEST_SKIP() << "the failures are made by a library preloaded into the run, which only POSIX has";
+#endif
+  const auto nada = [](const fs::path&) {};
+  const std::string escrita = falhar + "write", disco = falhar + "fsync", fechamento = falhar + "close",
+                    troca = falhar + "rename";
+  const ListagemQueFalha casos[] = {
+      {"write", "saida", "saida.txt", nada, escrita.c_str(),
+       "\r\nrun-time error F6510: WRITE(saida.txt)\r\n"
+       "- the results listing cannot be written and put in place: Input/output error; "
+       "an earlier listing of this name is kept as it was\r\n"},
+      {"fsync", "saida", "saida.txt", nada, disco.c_str(),
+       "\r\nrun-time error F6510: WRITE(saida.txt)\r\n"
+       "- the results listing cannot be written and put in place: Input/output error; "
+       "an earlier listing of this name is kept as it was\r\n"},
+      {"close", "saida", "saida.txt", nada, fechamento.c_str(),
+       "\r\nrun-time error F6530: CLOSE(saida.txt)\r\n"
+       "- the results listing could not be closed: Input/output error; "
+       "an earlier listing of this name is kept as it was\r\n"},
+      {"rename", "saida", "saida.txt", nada, troca.c_str(),
+       "\r\nrun-time error F6510: WRITE(saida.txt)\r\n"
+       "- the results listing cannot be written and put in place: Input/output error; "
+       "an earlier listing of this name is kept as it was\r\n"},
+      // A device is written in place: the failure loses nothing and claims
+      // no earlier listing. (The size limit stops the editor stand-in, which
+      // would copy the endless device, should the run go on to it.)
+      {"a link to a full device", "cheio", "",
+       [](const fs::path& pasta) { fs::create_symlink("/dev/full", pasta / "cheio.txt"); }, "ulimit -f 2048 &&",
+       "\r\nrun-time error F6510: WRITE(cheio.txt)\r\n"
+       "- the results listing could not be written: No space left on device\r\n"},
   };
-  std::vector<std::string> sem_privilegio;
-  if (!barrado(sem_privilegio)) {
-    sem_privilegio = {"setpriv", "--bounding-set=-dac_override,-dac_read_search"};
+  for (const auto& c : casos) conferir(c);
+  EXPECT_EQ(fs::read_symlink(pasta_ / "cheio.txt"), "/dev/full");
+}
+
+// Permission bits do not stop root: the runs then go without the
+// capabilities that pass them (the words `sem_privilegio` puts in front of
+// the program), and where those cannot be dropped the test is skipped. On
+// Windows the read-only attribute stands for the permission bits; under
+// wine, run as root, it does not stop the user either.
+class ListagemSomenteLeitura : public ListagemNaoGravada {
+ protected:
+  void SetUp() override {
+    ListagemNaoGravada::SetUp();
+#ifdef _WIN32
+    escrever(pasta_ / "sonda.txt", "");
+    somente_leitura(pasta_ / "sonda.txt");
+    if (std::ofstream(pasta_ / "sonda.txt", std::ios::app))
+      GTEST_SKIP() << "the read-only attribute does not stop this user (wine run as root)";
+#else
+    fs::create_directory(pasta_ / "sonda");
+    somente_leitura(pasta_ / "sonda");
+    // Whether a program started after `antes` is refused a new file there
+    // (each probe asks for a file of a new name).
+    const auto barrado = [this](const std::string& antes) {
+      calor2d::teste::Comando sonda;
+      sonda.argumentos = {"sh", "-c", antes + " sh -c '! mktemp -p sonda >/dev/null 2>&1'"};
+      sonda.pasta = pasta_;
+      sonda.erro.clear();
+      return calor2d::teste::executar(sonda).codigo == 0;
+    };
+    if (barrado(sem_privilegio)) return;
+    sem_privilegio = "setpriv --bounding-set=-dac_override,-dac_read_search ";
     if (!barrado(sem_privilegio))
       GTEST_SKIP() << "permission bits do not stop this user, and setpriv cannot drop the capabilities that pass them";
-  }
-  fs::create_directory(pasta_ / "somente_leitura");
-  conferir({"a read-only folder", "somente_leitura/saida", "somente_leitura/saida.txt",
-            [&](const fs::path& pasta) { somente_leitura(pasta / "somente_leitura"); }, {},
-            "\r\nrun-time error F6400: OPEN(somente_leitura/saida.txt)\r\n"
-            "- the results listing cannot be opened for writing: Permission denied\r\n"},
-           sem_privilegio);
-  conferir(listagem, sem_privilegio);
 #endif
+  }
+
+  static void somente_leitura(const fs::path& p) {
+    fs::permissions(p, fs::perms::owner_read | (fs::is_directory(p) ? fs::perms::owner_exec : fs::perms::none));
+  }
+
+  std::string sem_privilegio;
+};
+
+// (On Windows a read-only folder still takes new files: only the listing's
+// own read-only attribute is tried there.)
+TEST_F(ListagemSomenteLeitura, PastaOuListagemSomenteLeitura) {
+  const ListagemQueFalha casos[] = {
+      {"a read-only listing", "protegida", "protegida.txt",
+       [&](const fs::path& pasta) { somente_leitura(pasta / "protegida.txt"); }, "",
+       "\r\nrun-time error F6400: OPEN(protegida.txt)\r\n"
+       "- the results listing cannot be opened for writing: Permission denied\r\n"},
+#ifndef _WIN32
+      // No listing there yet, and no new file may be created.
+      {"a read-only folder", "somente_leitura/saida", "",
+       [&](const fs::path& pasta) { somente_leitura(pasta / "somente_leitura"); }, "",
+       "\r\nrun-time error F6400: OPEN(somente_leitura/saida.txt)\r\n"
+       "- the results listing cannot be opened for writing: Permission denied\r\n"},
+#endif
+  };
+  fs::create_directory(pasta_ / "somente_leitura");
+  for (const auto& c : casos) conferir(c, sem_privilegio);
+}
+
+// A writable listing in a folder that takes no new file is written in place:
+// the same bytes as anywhere else. A write that fails there loses the
+// earlier listing, and the report does not claim it was kept.
+TEST_F(ListagemSomenteLeitura, ListagemGravavelEmPastaSomenteLeituraEGravadaNoLugar) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a read-only folder still takes new files on Windows, and the failing write needs a preloaded "
+                  "library, which only POSIX has";
+#endif
+  copiar_malha("malha_l");
+  escrever(pasta_ / "dados_poisson.txt", "malha_l\nsaida\n1\n2\n3\n1\n1\n");
+  ASSERT_EQ(executar().status, 0);
+  const std::string esperada = ler(pasta_ / "saida.txt");
+
+  fs::create_directory(pasta_ / "fechada");
+  escrever(pasta_ / "fechada" / "saida.txt", std::string(100000, 'x'));
+  somente_leitura(pasta_ / "fechada");
+  escrever(pasta_ / "dados_poisson.txt", "malha_l\n'fechada/saida'\n1\n2\n3\n1\n1\n");
+  fs::remove(pasta_ / "comandos");
+  const Execucao r = executar(sem_privilegio);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.erro, "");
+  EXPECT_TRUE(ler(pasta_ / "fechada" / "saida.txt") == esperada);
+  EXPECT_EQ(comandos(), "/c|notepad dados_poisson.txt|/c|notepad fechada/saida.txt|");
+
+  const std::string escrita = falhar + "write CALOR2D_FALHAR_EM=fechada/saida.txt " + sem_privilegio;
+  conferir({"a write in place that fails", "fechada/saida", "", [](const fs::path&) {}, escrita.c_str(),
+            "\r\nrun-time error F6510: WRITE(fechada/saida.txt)\r\n"
+            "- the results listing could not be written: Input/output error\r\n"});
+}
+
+// A listing name that is the null device (on POSIX a link to /dev/null, on
+// Windows the device name NUL): the run ends normally, and the name, the
+// device and the folder are as they were.
+TEST_F(PontaAPonta, ListagemNoDispositivoNulo) {
+  copiar_malha("malha_minima");
+#ifdef _WIN32
+  const std::string saida = "NUL";
+#else
+  const std::string saida = "saida";
+  fs::create_symlink("/dev/null", pasta_ / "saida.txt");
+#endif
+  escrever(pasta_ / "dados_poisson.txt", "malha_minima\n" + saida + "\n1\n4\n2\n1\n1\n");
+  const auto conteudo = [this] {
+    std::vector<std::string> nomes;
+    for (const auto& a : fs::directory_iterator(pasta_)) nomes.push_back(a.path().filename().string());
+    std::sort(nomes.begin(), nomes.end());
+    return nomes;
+  };
+  std::vector<std::string> esperado = conteudo();
+  // The files of the test's own: the editor's record, the run's streams.
+  for (const char* nome : {"aberto_no_editor", "comandos", "erro.out", "saida.out"}) esperado.push_back(nome);
+  std::sort(esperado.begin(), esperado.end());
+  const Execucao r = executar();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.erro, "");
+  EXPECT_EQ(conteudo(), esperado);
+  EXPECT_EQ(comandos(), "/c|notepad dados_poisson.txt|/c|notepad " + saida + ".txt|");
+#ifndef _WIN32
+  EXPECT_EQ(fs::read_symlink(pasta_ / "saida.txt"), "/dev/null");
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+#endif
+  EXPECT_EQ(ler(pasta_ / "aberto_no_editor"), "");
 }
 
 }  // namespace

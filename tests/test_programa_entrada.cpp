@@ -82,7 +82,8 @@ TEST(ProgramaEntrada, OutrosArgumentosIgnorados) {
               "- end of file: expected the value of nome_entrada (line 1)\r\n")
         << nome;
     EXPECT_EQ(ler(p / "saida.out"), "") << nome;
-    EXPECT_EQ(arquivos(p), (std::vector<std::string>{"comandos", "dados_poisson.txt", "erro.out", "saida.out"}))
+    EXPECT_EQ(arquivos(p),
+              (std::vector<std::string>{"aberto_no_editor", "comandos", "dados_poisson.txt", "erro.out", "saida.out"}))
         << nome;
   }
 }

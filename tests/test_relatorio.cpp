@@ -5,9 +5,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #ifndef _WIN32
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include <cmath>
@@ -17,6 +19,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "dados/dados.hpp"
 #include "dados/relatorio.hpp"
@@ -187,6 +190,36 @@ TEST_F(Listagem, LinhasDosExemplos) {
   EXPECT_EQ(linhas, 1 + 9 + 2 * (5 + 264) + 4 + 264 + 3);
 }
 
+// A listing of some ten megabytes goes out in pieces of whole records, and
+// the file holds every row once: its size grows by exactly the bytes of one
+// row of each table per volume.
+TEST_F(Listagem, ListagemGrandeSaiEmPedacosDeRegistrosInteiros) {
+  const auto com_tabelas = [](int n1, int n2) {
+    Estado e = grade(n1, n2);
+    e.lista_metricas = e.lista_coeficientes = 1;
+    e.nome_saida = nome("saida");
+    return e;
+  };
+  Estado pequena = com_tabelas(2, 1), grande = com_tabelas(200, 100);
+  int pedacos = 0;
+  escrever_listagem(grande, [&pedacos](std::string_view pedaco) {
+    ++pedacos;
+    EXPECT_TRUE(pedaco.ends_with("\r\n"));
+    EXPECT_LE(pedaco.size(), std::size_t{1} << 20);
+    return true;
+  });
+  EXPECT_GT(pedacos, 10);
+  relatorio(grande);
+  const std::string listagem = ler("saida.txt");
+  // Rows of 132, 117, 162 and 100 columns, CR LF after each.
+  const std::size_t por_volume = 134 + 119 + 164 + 102;
+  EXPECT_EQ(listagem.size(), texto_da_listagem(pequena).size() + (grande.Ntf - pequena.Ntf) * por_volume);
+  EXPECT_EQ(std::count(listagem.begin(), listagem.end(), '\n'), std::count(listagem.begin(), listagem.end(), '\r'));
+  EXPECT_TRUE(listagem.ends_with(" = Tm_an:  Temperatura m\xE9"
+                                 "dia anal\xEDtica [\xB0"
+                                 "C]\r\n"));
+}
+
 TEST_F(Listagem, SubstituiOArquivoDeMalhaOuDeDados) {
   for (const char* base : {"malha_teste", "dados_poisson"}) {
     SCOPED_TRACE(base);
@@ -279,17 +312,87 @@ TEST_F(NomeQueNaoPodeSerAberto, PastasEArquivos) {
 
 TEST_F(NomeQueNaoPodeSerAberto, ObjetosDoPosix) {
 #ifdef _WIN32
-  GTEST_SKIP() << "the kernel's folders, named pipes in a folder and symbolic links are POSIX's";
-#else
+  GTEST_SKIP() << "the kernel's folders and symbolic links are POSIX's";
+#endif
   const NomeRecusado casos[] = {
       {"a folder of the kernel", "/proc/calor2d", [] {}},
-      // Opening it must not wait for a reader.
-      {"a named pipe", "fila", [] { ASSERT_EQ(::mkfifo("fila.txt", 0644), 0); }},
       {"a link to itself", "laco", [] { fs::create_symlink("laco.txt", "laco.txt"); }},
   };
   for (const auto& c : casos) conferir(c);
+}
+
+// A device or a named pipe cannot be replaced: the listing is written into
+// it, as into any file opened for writing. The pipe's open waits for its
+// reader, which here gets the whole listing; a reader that goes away makes
+// the write fail with the WRITE report, not with the pipe signal.
+TEST_F(Listagem, DispositivoOuFilaRecebemAListagemNoLugar) {
+#ifdef _WIN32
+  GTEST_SKIP() << "links to devices and named pipes in a folder are POSIX's (Windows' device names: "
+                  "DispositivoDoWindowsRecebeAListagemNoLugar)";
+#else
+  Estado e = estado_pequeno(1, 1, 1, 1);
+  fs::create_symlink("/dev/null", "saida.txt");
+  relatorio(e);
+  EXPECT_EQ(fs::read_symlink("saida.txt"), "/dev/null");
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+
+  ASSERT_EQ(::mkfifo("fila.txt", 0644), 0);
+  e.nome_saida = nome("fila");
+  std::string lido;
+  std::thread leitor([&lido] { lido = ler("fila.txt"); });
+  relatorio(e);
+  leitor.join();
+  EXPECT_EQ(lido, texto_da_listagem(e));
+
+  // More than the pipe holds, so that a write comes after the reader left.
+  Estado grande = grade(100, 100);
+  grande.lista_metricas = 1;
+  grande.nome_saida = nome("fila");
+  std::thread embora([] { ::close(::open("fila.txt", O_RDONLY)); });
+  try {
+    relatorio(grande);
+    ADD_FAILURE() << "the listing was written";
+  } catch (const ErroDeExecucao& erro) {
+    EXPECT_EQ(erro.falha.numero, 6510);
+    EXPECT_EQ(erro.falha.instrucao, Instrucao::WRITE);
+    EXPECT_EQ(erro.falha.descricao, "the results listing could not be written: Broken pipe");
+  }
+  embora.join();
   EXPECT_TRUE(fs::is_fifo("fila.txt"));
+  EXPECT_THAT(temporarios(), testing::IsEmpty());
+  EXPECT_EQ(comandos(), "/c|notepad saida.txt|/c|notepad fila.txt|");
 #endif
+}
+
+// On Windows a name such as NUL or CON stands for a device, with an
+// extension too (NUL.txt, the listing's name, up to Windows 10 and under
+// wine): the listing is written into it, and no file of that name appears.
+TEST_F(Listagem, DispositivoDoWindowsRecebeAListagemNoLugar) {
+#ifndef _WIN32
+  GTEST_SKIP() << "device names are Windows'";
+#else
+  Estado e = estado_pequeno(1, 1, 1, 1);
+  for (const char* dispositivo : {"NUL", "nul"}) {
+    SCOPED_TRACE(dispositivo);
+    e.nome_saida = nome(dispositivo);
+    relatorio(e);
+  }
+  std::vector<std::string> arquivos;
+  for (const auto& a : fs::directory_iterator(pasta_)) arquivos.push_back(a.path().filename().string());
+  EXPECT_EQ(arquivos, std::vector<std::string>{"comandos"});
+  EXPECT_EQ(comandos(), "/c|notepad NUL.txt|/c|notepad nul.txt|");
+#endif
+}
+
+// The listing replaces its name: a second hard link of the earlier file
+// keeps the earlier content.
+TEST_F(Listagem, OutroNomeDoMesmoArquivoFicaComOConteudoAnterior) {
+  gravar("saida.txt", "listagem anterior\r\n");
+  fs::create_hard_link("saida.txt", "copia.txt");
+  Estado e = estado_pequeno(1, 1, 0, 0);
+  relatorio(e);
+  EXPECT_EQ(ler("saida.txt"), texto_da_listagem(e));
+  EXPECT_EQ(ler("copia.txt"), "listagem anterior\r\n");
 }
 
 // A write that fails half-way (here: the file size limit of the process)

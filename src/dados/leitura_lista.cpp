@@ -104,16 +104,19 @@ ErroLista Leitor::nulo(Separador s) {
   return ErroLista::nenhum;
 }
 
-// The first character decides the form; after r* a separator means r nulls.
+// The first character of a value decides its form. After r* the value is
+// still the plain value the count began: a separator there means r nulls,
+// and a quote or parenthesis is an ordinary character of it.
 ErroLista Leitor::ler_valor(bool depois_da_contagem) {
   const int s = f_.olhar();
-  if (s == '\'' || s == '"') return ler_entre_aspas(static_cast<char>(s));
-  if (s == '(') return ler_entre_parenteses();
-  if (depois_da_contagem && delimitador(s)) {
+  if (depois_da_contagem) {
+    if (!delimitador(s)) return ler_simples(true);
     valor.forma = Forma::nula;
     return terminar_simples();
   }
-  return ler_simples(depois_da_contagem);
+  if (s == '\'' || s == '"') return ler_entre_aspas(static_cast<char>(s));
+  if (s == '(') return ler_entre_parenteses();
+  return ler_simples(false);
 }
 
 // Everything up to the next blank, tab, comma, slash or line end; an

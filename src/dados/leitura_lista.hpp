@@ -6,7 +6,8 @@
 // A statement starts at the beginning of a record. Each value is plain
 // (up to the next blank, tab, comma, slash or line end), quoted ('...' or
 // "...", a doubled quote standing for one) or parenthesised. r*c stands for
-// r copies of c, r* for r null values; a null value (a lone comma, r*, an
+// r copies of c, r* for r null values; c is plain, whatever its first
+// character (1*'a b' is the value 'a). A null value (a lone comma, r*, an
 // empty quoted value for a name) leaves its item unchanged. A slash ends the
 // statement, leaving the remaining items unchanged. When the statement is
 // done, the rest of its last record is passed over, unless its last value

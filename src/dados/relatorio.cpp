@@ -22,12 +22,44 @@ struct Coluna {
   const Campo* campo;
 };
 
+// The listing's records on their way to `destino`: whenever a table row
+// ends with a piece's worth of bytes formatted, they are handed over and the
+// buffer starts again, so the whole listing is never held at once. A
+// destination that refuses a piece stops the tables.
+class Saida {
+ public:
+  explicit Saida(const DestinoDaListagem& destino) : destino_(destino) { r.bytes.reserve(tamanho_do_pedaco + 4096); }
+
+  // After a whole record: false once the destination has refused a piece.
+  bool despejar_se_cheio() {
+    if (r.bytes.size() >= tamanho_do_pedaco) despejar();
+    return aceita_;
+  }
+  // Hands over whatever is left, at the end.
+  void despejar() {
+    if (aceita_ && !r.bytes.empty()) aceita_ = destino_(r.bytes);
+    r.bytes.clear();
+    r.inicio = 0;
+  }
+
+  Registros r;
+
+ private:
+  // A quarter of a megabyte: small beside the arrays, large enough that
+  // handing a piece over costs nothing beside formatting it.
+  static constexpr std::size_t tamanho_do_pedaco = std::size_t{1} << 18;
+
+  const DestinoDaListagem& destino_;
+  bool aceita_ = true;
+};
+
 // Group 5 and 6 tables: two empty lines, the heading from column 10, an
 // empty line, "(i)" at column 10 and the labels every 15 columns from 18;
 // then one row per volume 1..Ntf, fictitious ones included: the volume
 // number in 12 columns and the values as (15, 4) fields, so that a positive
 // value's first digit stands under the first letter of its label.
-void tabela(Registros& r, std::string_view titulo, std::initializer_list<Coluna> colunas, int Ntf) {
+void tabela(Saida& s, std::string_view titulo, std::initializer_list<Coluna> colunas, int Ntf) {
+  Registros& r = s.r;
   fim_de_registro(r, 2);
   mover_para_coluna(r, 10);
   fixo(r, titulo);
@@ -45,6 +77,7 @@ void tabela(Registros& r, std::string_view titulo, std::initializer_list<Coluna>
     campo_inteiro(r, i, 12);
     for (const Coluna& c : colunas) campo_exponencial(r, (*c.campo)[i], 15, 4);
     fim_de_registro(r);
+    if (!s.despejar_se_cheio()) return;
   }
 }
 
@@ -103,8 +136,8 @@ void parametros(Registros& r, const Estado& e) {
   parametro(r, e.itmax, " = itmax:    Número máximo de iterações externas");
 }
 
-void metricas_de_malha(Registros& r, const Estado& e) {
-  tabela(r, "Métricas de malha de todos os volumes (inclusive fictícios) - derivadas",
+void metricas_de_malha(Saida& s, const Estado& e) {
+  tabela(s, "Métricas de malha de todos os volumes (inclusive fictícios) - derivadas",
          {{"x_ksi_e(i)", &e.x_ksi_e},
           {"y_ksi_e(i)", &e.y_ksi_e},
           {"x_ksi_n(i)", &e.x_ksi_n},
@@ -114,7 +147,7 @@ void metricas_de_malha(Registros& r, const Estado& e) {
           {"x_eta_n(i)", &e.x_eta_n},
           {"y_eta_n(i)", &e.y_eta_n}},
          e.Ntf);
-  tabela(r,
+  tabela(s,
          "Métricas de malha de todos os volumes (inclusive fictícios) - componentes do tensor métrico e "
          "jacobianos",
          {{"alpha(i)", &e.alpha},
@@ -127,8 +160,8 @@ void metricas_de_malha(Registros& r, const Estado& e) {
          e.Ntf);
 }
 
-void coeficientes(Registros& r, const Estado& e) {
-  tabela(r, "Coeficientes e termos-fontes de todos os volumes (inclusive fictícios)",
+void coeficientes(Saida& s, const Estado& e) {
+  tabela(s, "Coeficientes e termos-fontes de todos os volumes (inclusive fictícios)",
          {{"ap(i)", &e.ap},
           {"ae(i)", &e.ae},
           {"aw(i)", &e.aw},
@@ -144,7 +177,8 @@ void coeficientes(Registros& r, const Estado& e) {
 
 // Every volume 1..Ntf, fictitious ones included, though the heading names
 // the real ones: xp, yp, T and Ta as (25, 15) fields.
-void temperaturas(Registros& r, const Estado& e) {
+void temperaturas(Saida& s, const Estado& e) {
+  Registros& r = s.r;
   fim_de_registro(r);
   mover_para_coluna(r, 5);
   texto(r, "Campo de temperaturas (volumes reais)");
@@ -164,6 +198,7 @@ void temperaturas(Registros& r, const Estado& e) {
     campo_exponencial(r, e.T[i], 25, 15);
     campo_exponencial(r, e.Ta[i], 25, 15);
     fim_de_registro(r);
+    if (!s.despejar_se_cheio()) return;
   }
 }
 
@@ -181,39 +216,70 @@ void medias(Registros& r, const Estado& e) {
 
 }  // namespace
 
+void escrever_listagem(const Estado& e, const DestinoDaListagem& destino) {
+  Saida s(destino);
+  titulo(s.r);
+  problema(s.r, e.problema);
+  tipo_de_malha(s.r, e.tipo_malha);
+  parametros(s.r, e);
+  if (e.lista_metricas == 1) metricas_de_malha(s, e);
+  if (e.lista_coeficientes == 1) coeficientes(s, e);
+  temperaturas(s, e);
+  medias(s.r, e);
+  s.despejar();
+}
+
 std::string texto_da_listagem(const Estado& e) {
-  Registros r;
+  std::string t;
   // Bytes per volume: 102 in the temperature table, 134 + 119 in the metric
   // tables, 164 in the coefficient table; a little more for the rest.
   const std::size_t por_volume = 102 + (e.lista_metricas == 1 ? 253 : 0) + (e.lista_coeficientes == 1 ? 164 : 0);
-  r.bytes.reserve(4096 + por_volume * static_cast<std::size_t>(e.Ntf > 0 ? e.Ntf : 0));
-  titulo(r);
-  problema(r, e.problema);
-  tipo_de_malha(r, e.tipo_malha);
-  parametros(r, e);
-  if (e.lista_metricas == 1) metricas_de_malha(r, e);
-  if (e.lista_coeficientes == 1) coeficientes(r, e);
-  temperaturas(r, e);
-  medias(r, e);
-  return std::move(r.bytes);
+  t.reserve(4096 + por_volume * static_cast<std::size_t>(e.Ntf > 0 ? e.Ntf : 0));
+  escrever_listagem(e, [&t](std::string_view pedaco) {
+    t.append(pedaco);
+    return true;
+  });
+  return t;
 }
+
+namespace {
+
+// The report of a listing that could not be written. When the listing was
+// being replaced, the earlier one is still there; when it was written in
+// place, it is not.
+Falha falha_da_gravacao(const std::string& nome, const ResultadoGravacao& g) {
+  const std::string guardada = g.no_lugar ? "" : "; an earlier listing of this name is kept as it was";
+  switch (g.estado) {
+    case Gravacao::feita:
+    case Gravacao::sem_abertura: break;
+    case Gravacao::sem_escrita:
+      return falha_arquivo(numero::escrever, Instrucao::WRITE, nome,
+                           (g.no_lugar ? "the results listing could not be written: "
+                                       : "the results listing cannot be written and put in place: ") +
+                               g.motivo + guardada);
+    case Gravacao::sem_fechamento:
+      return falha_arquivo(numero::fechar, Instrucao::CLOSE, nome,
+                           "the results listing could not be closed: " + g.motivo + guardada);
+  }
+  return falha_arquivo(numero::abrir, Instrucao::OPEN, nome,
+                       "the results listing cannot be opened for writing: " + g.motivo);
+}
+
+}  // namespace
 
 // The listing replaces the file "<nome_saida>.txt" all at once, so a run
 // that fails while writing leaves an earlier listing of that name as it
-// was; then the editor shows it.
+// was (unless the file can only be written in place: see Gravador); then
+// the editor shows it.
 void relatorio(Estado& e) {
   const std::string nome = std::string(nome_aparado(e.nome_saida)) + ".txt";
-  const ResultadoGravacao g = gravar_arquivo_inteiro(nome, texto_da_listagem(e));
-  switch (g.estado) {
-    case Gravacao::feita: break;
-    case Gravacao::sem_abertura:
-      encerrar(falha_arquivo(numero::abrir, Instrucao::OPEN, nome,
-                             "the results listing cannot be opened for writing: " + g.motivo));
-    case Gravacao::sem_escrita:
-      encerrar(falha_arquivo(numero::escrever, Instrucao::WRITE, nome,
-                             "the results listing cannot be written and put in place: " + g.motivo +
-                                 "; an earlier listing of this name is kept as it was"));
+  Gravador g;
+  ResultadoGravacao r = g.abrir(nome);
+  if (r.estado == Gravacao::feita) {
+    escrever_listagem(e, [&g](std::string_view pedaco) { return g.escrever(pedaco); });
+    r = g.concluir();
   }
+  if (r.estado != Gravacao::feita) encerrar(falha_da_gravacao(nome, r));
   executar_comando("notepad " + nome);
 }
 

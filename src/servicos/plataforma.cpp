@@ -32,18 +32,19 @@ struct RelatoriosMath {
 };
 RelatoriosMath* relatorios_math = nullptr;
 
-void escrever_tudo(const std::string& t) {
+// Writes every byte to `fd`, again after an interrupted or partial write;
+// 0, or the system's error code. Safe in a signal handler.
+int escrever_tudo(int fd, std::string_view t) {
   const char* p = t.data();
   std::size_t falta = t.size();
   while (falta > 0) {
-    const ssize_t n = ::write(STDERR_FILENO, p, falta);
-    if (n <= 0) {
-      if (n < 0 && errno == EINTR) continue;
-      return;
-    }
+    const ssize_t n = ::write(fd, p, falta);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n < 0 ? errno : EIO;
     p += n;
     falta -= static_cast<std::size_t>(n);
   }
+  return 0;
 }
 
 void ao_sinal_fpe(int, siginfo_t* info, void*) {
@@ -54,7 +55,7 @@ void ao_sinal_fpe(int, siginfo_t* info, void*) {
     case FPE_FLTOVF: t = &relatorios_math->estouro; break;
     default: break;
   }
-  escrever_tudo(*t);
+  escrever_tudo(STDERR_FILENO, *t);
   ::_exit(1);
 }
 
@@ -222,10 +223,6 @@ bool arquivo_existe(const std::string& nome) {
   return ::stat(nome.c_str(), &st) == 0;
 }
 
-bool substituir_arquivo(const std::string& origem, const std::string& destino) {
-  return std::rename(origem.c_str(), destino.c_str()) == 0;
-}
-
 namespace {
 
 // Follows `caminho` through symbolic links (a relative target is taken from
@@ -250,80 +247,145 @@ bool seguir_links(std::string& caminho) {
 
 ResultadoGravacao falhou(Gravacao estado, int erro) { return {estado, std::strerror(erro)}; }
 
+// The system refused to create a file in the folder itself (permission, a
+// read-only file system), as opposed to a lack of room or of names.
+bool pasta_fechada(int erro) { return erro == EACCES || erro == EPERM || erro == EROFS; }
+
+// A write to a pipe whose reader has gone raises SIGPIPE, whose default
+// action would end the run without a report: the signal is held for the
+// write and, when the write failed with EPIPE, taken back.
+int escrever_sem_sigpipe(int fd, std::string_view t) {
+  sigset_t pipe, anterior;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe, &anterior);
+  const int erro = escrever_tudo(fd, t);
+  if (erro == EPIPE && !sigismember(&anterior, SIGPIPE)) {
+    const timespec agora{0, 0};
+    while (sigtimedwait(&pipe, nullptr, &agora) < 0 && errno == EINTR) {
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &anterior, nullptr);
+  return erro;
+}
+
 }  // namespace
 
-ResultadoGravacao gravar_arquivo_inteiro(const std::string& nome, std::string_view bytes) {
-  std::string alvo = nome;
-  if (!seguir_links(alvo)) return falhou(Gravacao::sem_abertura, ELOOP);
+ResultadoGravacao Gravador::abrir(const std::string& nome) {
+  abandonar();
+  resultado_ = {};
+  temporario_.clear();
+  regular_ = true;
+  alvo_ = nome;
+  if (!seguir_links(alvo_)) return resultado_ = falhou(Gravacao::sem_abertura, ELOOP);
 
-  // 1. An existing file must be one this run may write: it is opened for
-  //    writing without being cut (and without waiting on a pipe), and only a
-  //    regular file is replaced. Its permission bits go to the new file.
-  bool existe = false;
-  mode_t modo = 0;
-  int fd = ::open(alvo.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd >= 0) {
-    struct stat st;
-    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  // 1. What the name is now. Only a regular file can be replaced: a device
+  //    or a pipe is written in place, and anything else (a folder, a
+  //    socket) fails to open for writing. An existing regular file must be
+  //    one this run may write: it is opened for writing without being cut,
+  //    and its permission bits go to the new file.
+  struct stat st;
+  const bool existe = ::stat(alvo_.c_str(), &st) == 0;
+  if (!existe && errno != ENOENT) return resultado_ = falhou(Gravacao::sem_abertura, errno);
+  int fd = -1;
+  const auto no_lugar = [&](int modo) {
+    resultado_.no_lugar = true;
+    fd = ::open(alvo_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | modo);
+    if (fd < 0) return resultado_ = falhou(Gravacao::sem_abertura, errno);
+    arquivo_ = fd;
+    return resultado_;
+  };
+  if (existe && !S_ISREG(st.st_mode)) {
+    regular_ = false;
+    return no_lugar(0);
+  }
+  if (existe) {
+    fd = ::open(alvo_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return resultado_ = falhou(Gravacao::sem_abertura, errno);
     ::close(fd);
-    if (!regular) return {Gravacao::sem_abertura, "not a regular file"};
-    existe = true;
-    modo = st.st_mode & 07777;
-  } else if (errno != ENOENT) {
-    return falhou(Gravacao::sem_abertura, errno);
   }
 
-  // 2. A new file of its own in the same folder, so that the rename below
-  //    stays within one file system.
-  const auto barra = alvo.rfind('/');
-  const std::string pasta = barra == std::string::npos ? std::string() : alvo.substr(0, barra + 1);
-  //    An interrupt from its creation on removes it (interrupts are held
-  //    until its name is known to the handler).
-  std::string temporario;
+  // 2. A new file of its own in the same folder, so that the rename stays
+  //    within one file system. An interrupt from its creation on removes it
+  //    (interrupts are held until its name is known to the handler). A
+  //    folder that takes no new file leaves the existing file to be written
+  //    in place.
+  const auto barra = alvo_.rfind('/');
+  const std::string pasta = barra == std::string::npos ? std::string() : alvo_.substr(0, barra + 1);
   const sigset_t mascara = segurar_interrupcoes();
   for (int tentativa = 0;; ++tentativa) {
-    temporario = pasta + ".calor2d-" + std::to_string(::getpid()) + "-" + std::to_string(tentativa) + ".tmp";
-    if (temporario.size() >= sizeof temporario_em_curso) {
+    temporario_ = pasta + ".calor2d-" + std::to_string(::getpid()) + "-" + std::to_string(tentativa) + ".tmp";
+    if (temporario_.size() >= sizeof temporario_em_curso) {
       liberar(mascara);
-      return falhou(Gravacao::sem_abertura, ENAMETOOLONG);
+      temporario_.clear();
+      return resultado_ = falhou(Gravacao::sem_abertura, ENAMETOOLONG);
     }
-    fd = ::open(temporario.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd = ::open(temporario_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) break;
     if (errno != EEXIST || tentativa == 99) {
       const int erro = errno;
       liberar(mascara);
-      return falhou(Gravacao::sem_abertura, erro);
+      temporario_.clear();
+      if (existe && pasta_fechada(erro)) return no_lugar(O_TRUNC);
+      return resultado_ = falhou(Gravacao::sem_abertura, erro);
     }
   }
-  std::memcpy(temporario_em_curso, temporario.c_str(), temporario.size() + 1);
+  std::memcpy(temporario_em_curso, temporario_.c_str(), temporario_.size() + 1);
   ha_temporario = 1;
   liberar(mascara);
+  arquivo_ = fd;
+  if (existe && ::fchmod(fd, st.st_mode & 07777) != 0) desistir(Gravacao::sem_escrita, errno);
+  return resultado_;
+}
 
-  const auto desistir = [&](int erro) {
-    if (fd >= 0) ::close(fd);
-    ::unlink(temporario.c_str());
-    ha_temporario = 0;
-    return falhou(Gravacao::sem_escrita, erro);
-  };
+bool Gravador::escrever(std::string_view bytes) {
+  if (arquivo_ < 0) return false;
+  const int fd = static_cast<int>(arquivo_);
+  const int erro = regular_ ? escrever_tudo(fd, bytes) : escrever_sem_sigpipe(fd, bytes);
+  if (erro != 0) desistir(Gravacao::sem_escrita, erro);
+  return erro == 0;
+}
 
-  // 3. Every byte, flushed to disk, the file closed; only then the rename.
-  if (existe && ::fchmod(fd, modo) != 0) return desistir(errno);
-  const char* p = bytes.data();
-  std::size_t falta = bytes.size();
-  while (falta > 0) {
-    const ssize_t n = ::write(fd, p, falta);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return desistir(n < 0 ? errno : EIO);
-    p += n;
-    falta -= static_cast<std::size_t>(n);
+// Every byte flushed to disk (a device or a pipe has no disk to flush to),
+// the file closed; only then the rename.
+ResultadoGravacao Gravador::concluir() {
+  if (arquivo_ < 0) return resultado_;
+  const int fd = static_cast<int>(arquivo_);
+  if (regular_ && ::fsync(fd) != 0) {
+    desistir(Gravacao::sem_escrita, errno);
+    return resultado_;
   }
-  if (::fsync(fd) != 0) return desistir(errno);
-  const int fechado = ::close(fd);
-  fd = -1;
-  if (fechado != 0) return desistir(errno);
-  if (!substituir_arquivo(temporario, alvo)) return desistir(errno);
-  ha_temporario = 0;
-  return {};
+  arquivo_ = -1;
+  if (::close(fd) != 0) {
+    desistir(Gravacao::sem_fechamento, errno);
+    return resultado_;
+  }
+  if (!temporario_.empty()) {
+    if (std::rename(temporario_.c_str(), alvo_.c_str()) != 0) {
+      desistir(Gravacao::sem_escrita, errno);
+      return resultado_;
+    }
+    ha_temporario = 0;
+    temporario_.clear();
+  }
+  return resultado_;
+}
+
+void Gravador::abandonar() {
+  if (arquivo_ >= 0) ::close(static_cast<int>(arquivo_));
+  arquivo_ = -1;
+  if (!temporario_.empty()) {
+    ::unlink(temporario_.c_str());
+    ha_temporario = 0;
+    temporario_.clear();
+  }
+}
+
+void Gravador::desistir(Gravacao estado, int erro) {
+  const bool no_lugar = resultado_.no_lugar;
+  abandonar();
+  resultado_ = falhou(estado, erro);
+  resultado_.no_lugar = no_lugar;
 }
 
 }  // namespace calor2d

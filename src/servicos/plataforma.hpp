@@ -69,10 +69,10 @@ void paginas_grandes(void* inicio, std::size_t bytes);
 
 // Ctrl-C (SIGINT), SIGTERM and SIGHUP end the run at once, as their default
 // action does, and leave no temporary file of a listing being written (see
-// gravar_arquivo_inteiro): the listing of that name stays as it was. On
-// Windows: Ctrl-C, Ctrl-Break and closing the console, ending the run with
-// the system's interrupted status (STATUS_CONTROL_C_EXIT). Called once, at
-// the start of the run.
+// Gravador): the listing of that name stays as it was. On Windows: Ctrl-C,
+// Ctrl-Break and closing the console, ending the run with the system's
+// interrupted status (STATUS_CONTROL_C_EXIT). Called once, at the start of
+// the run.
 void preparar_interrupcao();
 
 // The nearest double to a decimal text (optional sign, digits with at most
@@ -114,32 +114,76 @@ std::FILE* abrir_arquivo(const std::string& nome, const char* modo);
 // True when something of that name exists (a file, a folder, a device).
 bool arquivo_existe(const std::string& nome);
 
-// Atomically puts the file `origem` in place of `destino` (same folder).
-// False when the system refuses.
-bool substituir_arquivo(const std::string& origem, const std::string& destino);
-
-// Outcome of gravar_arquivo_inteiro.
+// Outcome of writing a file (Gravador, gravar_arquivo_inteiro).
 enum class Gravacao {
   feita,
-  // The file exists but cannot be opened for writing (or is not a regular
-  // file), or no new file can be created in its folder.
+  // The file exists but cannot be opened for writing (a folder, a socket,
+  // a file without write permission), or no new file can be created in its
+  // folder and there is no file to write in place.
   sem_abertura,
-  // Writing, flushing to disk, closing or putting the new file in place
-  // failed; the file of that name, if any, is as it was.
+  // Writing or flushing to disk failed, or the new file could not be put in
+  // place.
   sem_escrita,
+  // Closing the file failed.
+  sem_fechamento,
 };
 
 struct ResultadoGravacao {
   Gravacao estado = Gravacao::feita;
-  std::string motivo;  // what the system said, when the outcome is a failure
+  std::string motivo;     // what the system said, when the outcome is a failure
+  bool no_lugar = false;  // the file itself was being written, so on failure
+                          // what it held before is lost; otherwise a failure
+                          // leaves the file of that name as it was
 };
 
-// Gives the file `nome` exactly the content `bytes`, all or nothing: the
-// bytes go to a new file in the same folder, which is flushed to disk,
-// closed and only then renamed over `nome`; on any failure the new file is
-// removed and `nome` is left untouched. A symbolic link is followed, so the
-// file it points to is the one replaced. An existing file keeps its
-// permission bits.
-ResultadoGravacao gravar_arquivo_inteiro(const std::string& nome, std::string_view bytes);
+// Gives the file `nome` new content in pieces, all or nothing: `abrir`
+// creates a new file of its own in the same folder, `escrever` appends to
+// it, and `concluir` flushes it to disk, closes it and only then renames it
+// over `nome`. On any failure, and when the write is abandoned (`abandonar`,
+// or the Gravador destroyed before `concluir`), the new file is removed and
+// `nome` is left untouched; an interrupt (preparar_interrupcao) removes it
+// too. A symbolic link is followed, so the file it points to is the one
+// replaced. An existing file keeps its permission bits; its other hard
+// links, if any, keep the old content.
+//
+// Where no new file can take the name's place, the file itself is opened
+// and written in place: when the name is a device or a pipe (a pipe waits
+// for its reader), and when it is a writable file in a folder where no new
+// file can be created (it is cut to nothing first). A failure then loses
+// what the file held, which the outcome says (`no_lugar`).
+class Gravador {
+ public:
+  Gravador() = default;
+  Gravador(const Gravador&) = delete;
+  Gravador& operator=(const Gravador&) = delete;
+  ~Gravador() { abandonar(); }
+
+  ResultadoGravacao abrir(const std::string& nome);
+  // Appends `bytes`; false once any piece has failed (the failure is
+  // kept for `concluir`, and nothing more is written).
+  bool escrever(std::string_view bytes);
+  ResultadoGravacao concluir();
+  // Stops a write that was opened: the new file is removed; a file written
+  // in place keeps what it received so far.
+  void abandonar();
+
+ private:
+  void desistir(Gravacao estado, int erro);
+
+  std::intptr_t arquivo_ = -1;  // the system's handle of the open file, -1 when none
+  std::string temporario_;      // the new file; empty when writing in place
+  std::string alvo_;            // the name, symbolic links followed
+  bool regular_ = true;         // a regular file (flushed to disk), not a device or a pipe
+  ResultadoGravacao resultado_;
+};
+
+// Gives the file `nome` exactly the content `bytes` through a Gravador.
+inline ResultadoGravacao gravar_arquivo_inteiro(const std::string& nome, std::string_view bytes) {
+  Gravador g;
+  const ResultadoGravacao aberto = g.abrir(nome);
+  if (aberto.estado != Gravacao::feita) return aberto;
+  g.escrever(bytes);
+  return g.concluir();
+}
 
 }  // namespace calor2d

@@ -9,6 +9,7 @@
 #include <io.h>
 #include <xmmintrin.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -152,11 +153,42 @@ int errno_de(DWORD erro) {
     case ERROR_DIRECTORY: return EINVAL;
     case ERROR_NOT_ENOUGH_MEMORY:
     case ERROR_OUTOFMEMORY: return ENOMEM;
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA: return EPIPE;
+    case ERROR_CANT_RESOLVE_FILENAME: return ELOOP;
     default: return EIO;
   }
 }
 
-ResultadoGravacao falhou(Gravacao estado, DWORD erro) { return {estado, std::strerror(errno_de(erro))}; }
+ResultadoGravacao falhou(Gravacao estado, int erro) { return {estado, std::strerror(erro), false}; }
+
+// The program's 8-bit text of a UTF-16 name, when every character of it
+// has one.
+bool estreito(const std::wstring& nome, std::string& texto) {
+  BOOL perdeu = FALSE;
+  texto.assign(nome.size() * 2 + 1, '\0');
+  const int n = WideCharToMultiByte(1252, WC_NO_BEST_FIT_CHARS, nome.data(), static_cast<int>(nome.size()),
+                                    texto.data(), static_cast<int>(texto.size()), nullptr, &perdeu);
+  texto.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  return n > 0 && !perdeu;
+}
+
+// The file a symbolic link (or another reparse point) open in `h` leads to,
+// when its name can be written in the program's 8-bit text.
+bool destino_do_link(HANDLE h, std::string& destino) {
+  std::wstring caminho(MAX_PATH, L'\0');
+  DWORD n = GetFinalPathNameByHandleW(h, caminho.data(), static_cast<DWORD>(caminho.size()), VOLUME_NAME_DOS);
+  if (n >= caminho.size()) {
+    caminho.resize(n);
+    n = GetFinalPathNameByHandleW(h, caminho.data(), n, VOLUME_NAME_DOS);
+  }
+  if (n == 0 || n >= caminho.size()) return false;
+  caminho.resize(n);
+  if (caminho.rfind(L"\\\\?\\", 0) == 0 && caminho.size() > 6 && caminho[5] == L':') caminho.erase(0, 4);
+  return estreito(caminho, destino);
+}
+
+HANDLE handle_de(std::intptr_t arquivo) { return reinterpret_cast<HANDLE>(arquivo); }
 
 // ----------------------------------------------------------------------------
 // Starting programs.
@@ -330,78 +362,135 @@ bool arquivo_existe(const std::string& nome) {
   return GetFileAttributesW(largo(nome).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-bool substituir_arquivo(const std::string& origem, const std::string& destino) {
-  return MoveFileExW(largo(origem).c_str(), largo(destino).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) !=
-         0;
-}
+ResultadoGravacao Gravador::abrir(const std::string& nome) {
+  abandonar();
+  resultado_ = {};
+  temporario_.clear();
+  regular_ = true;
+  alvo_ = nome;
 
-ResultadoGravacao gravar_arquivo_inteiro(const std::string& nome, std::string_view bytes) {
-  const std::wstring alvo = largo(nome);
-
-  // 1. An existing file must be one this run may write, and a file on disk.
-  HANDLE h = CreateFileW(alvo.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h != INVALID_HANDLE_VALUE) {
-    const bool disco = GetFileType(h) == FILE_TYPE_DISK;
+  // 1. What the name is now. A device or a pipe (NUL, CON, a named pipe) is
+  //    written in place, through the handle opened here. An existing file
+  //    must be one this run may write (a folder or a read-only file is
+  //    refused); a symbolic link leads to the file it names.
+  const DWORD partilha = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  HANDLE h = CreateFileW(largo(alvo_).c_str(), GENERIC_WRITE, partilha, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
+  bool existe = h != INVALID_HANDLE_VALUE;
+  if (!existe && GetLastError() != ERROR_FILE_NOT_FOUND)
+    return resultado_ = falhou(Gravacao::sem_abertura, errno_de(GetLastError()));
+  if (existe && GetFileType(h) != FILE_TYPE_DISK) {
+    regular_ = false;
+    resultado_.no_lugar = true;
+    arquivo_ = reinterpret_cast<std::intptr_t>(h);
+    return resultado_;
+  }
+  if (existe) {
+    const DWORD atributos = GetFileAttributesW(largo(alvo_).c_str());
+    std::string destino;
+    if (atributos != INVALID_FILE_ATTRIBUTES && (atributos & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+        destino_do_link(h, destino))
+      alvo_ = destino;
     CloseHandle(h);
-    if (!disco) return {Gravacao::sem_abertura, "not a regular file"};
-  } else if (GetLastError() != ERROR_FILE_NOT_FOUND) {
-    return falhou(Gravacao::sem_abertura, GetLastError());
   }
 
-  // 2. A new file of its own in the same folder, which an interrupt from
-  //    its creation on removes.
-  const auto barra = nome.find_last_of("/\\");
-  const std::string pasta = barra == std::string::npos ? std::string() : nome.substr(0, barra + 1);
-  std::wstring temporario;
-  AcquireSRWLockExclusive(&trava_temporario);
+  // 2. A new file of its own in the same folder, so that the move stays
+  //    within one volume, shared for deletion: the interrupt handler removes
+  //    it by name while it is open here. A folder that takes no new file
+  //    leaves the existing file to be written in place.
+  const auto barra = alvo_.find_last_of("/\\");
+  const std::string pasta = barra == std::string::npos ? std::string() : alvo_.substr(0, barra + 1);
   for (int tentativa = 0;; ++tentativa) {
-    temporario = largo(pasta + ".calor2d-" + std::to_string(GetCurrentProcessId()) + "-" +
-                       std::to_string(tentativa) + ".tmp");
-    // Shared for deletion: the interrupt handler removes it by name while
-    // it is open here.
-    h = CreateFileW(temporario.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                    nullptr);
-    if (h != INVALID_HANDLE_VALUE) break;
+    temporario_ = pasta + ".calor2d-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(tentativa) + ".tmp";
+    const std::wstring t = largo(temporario_);
+    AcquireSRWLockExclusive(&trava_temporario);
+    h = CreateFileW(t.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     const DWORD erro = GetLastError();
-    if (erro != ERROR_FILE_EXISTS || tentativa == 99) {
-      ReleaseSRWLockExclusive(&trava_temporario);
-      return falhou(Gravacao::sem_abertura, erro);
+    if (h != INVALID_HANDLE_VALUE) temporario_em_curso = new std::wstring(t);
+    ReleaseSRWLockExclusive(&trava_temporario);
+    if (h != INVALID_HANDLE_VALUE) break;
+    if ((erro != ERROR_FILE_EXISTS && erro != ERROR_ALREADY_EXISTS) || tentativa == 99) {
+      temporario_.clear();
+      if (existe && erro == ERROR_ACCESS_DENIED) {
+        resultado_.no_lugar = true;
+        h = CreateFileW(largo(alvo_).c_str(), GENERIC_WRITE, partilha, nullptr, TRUNCATE_EXISTING,
+                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return resultado_ = falhou(Gravacao::sem_abertura, errno_de(GetLastError()));
+        arquivo_ = reinterpret_cast<std::intptr_t>(h);
+        return resultado_;
+      }
+      return resultado_ = falhou(Gravacao::sem_abertura, errno_de(erro));
     }
   }
-  temporario_em_curso = &temporario;
-  ReleaseSRWLockExclusive(&trava_temporario);
+  arquivo_ = reinterpret_cast<std::intptr_t>(h);
+  return resultado_;
+}
 
-  const auto desistir = [&](DWORD erro) {
-    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+bool Gravador::escrever(std::string_view bytes) {
+  if (arquivo_ == -1) return false;
+  while (!bytes.empty()) {
+    const DWORD pedido = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), std::size_t{1} << 30));
+    DWORD n = 0;
+    if (!WriteFile(handle_de(arquivo_), bytes.data(), pedido, &n, nullptr) || n == 0) {
+      desistir(Gravacao::sem_escrita, n == 0 && GetLastError() == ERROR_SUCCESS ? EIO : errno_de(GetLastError()));
+      return false;
+    }
+    bytes.remove_prefix(n);
+  }
+  return true;
+}
+
+// Every byte flushed to disk (a device or a pipe has no disk to flush to),
+// the file closed; only then the move, which replaces the listing.
+ResultadoGravacao Gravador::concluir() {
+  if (arquivo_ == -1) return resultado_;
+  const HANDLE h = handle_de(arquivo_);
+  if (regular_ && !FlushFileBuffers(h)) {
+    desistir(Gravacao::sem_escrita, errno_de(GetLastError()));
+    return resultado_;
+  }
+  arquivo_ = -1;
+  if (!CloseHandle(h)) {
+    desistir(Gravacao::sem_fechamento, errno_de(GetLastError()));
+    return resultado_;
+  }
+  if (!temporario_.empty()) {
     AcquireSRWLockExclusive(&trava_temporario);
-    DeleteFileW(temporario.c_str());
+    const bool movido = MoveFileExW(largo(temporario_).c_str(), largo(alvo_).c_str(),
+                                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    const DWORD erro = GetLastError();
+    if (movido) {
+      delete temporario_em_curso;
+      temporario_em_curso = nullptr;
+    }
+    ReleaseSRWLockExclusive(&trava_temporario);
+    if (!movido) {
+      desistir(Gravacao::sem_escrita, errno_de(erro));
+      return resultado_;
+    }
+    temporario_.clear();
+  }
+  return resultado_;
+}
+
+void Gravador::abandonar() {
+  if (arquivo_ != -1) CloseHandle(handle_de(arquivo_));
+  arquivo_ = -1;
+  if (!temporario_.empty()) {
+    AcquireSRWLockExclusive(&trava_temporario);
+    DeleteFileW(largo(temporario_).c_str());
+    delete temporario_em_curso;
     temporario_em_curso = nullptr;
     ReleaseSRWLockExclusive(&trava_temporario);
-    return falhou(Gravacao::sem_escrita, erro);
-  };
-
-  // 3. Every byte, flushed to disk, the file closed; only then the move.
-  const char* p = bytes.data();
-  std::size_t falta = bytes.size();
-  while (falta > 0) {
-    const DWORD pedido = static_cast<DWORD>(std::min<std::size_t>(falta, 1u << 30));
-    DWORD n = 0;
-    if (!WriteFile(h, p, pedido, &n, nullptr) || n == 0) return desistir(GetLastError());
-    p += n;
-    falta -= n;
+    temporario_.clear();
   }
-  if (!FlushFileBuffers(h)) return desistir(GetLastError());
-  const BOOL fechado = CloseHandle(h);
-  h = INVALID_HANDLE_VALUE;
-  if (!fechado) return desistir(GetLastError());
-  AcquireSRWLockExclusive(&trava_temporario);
-  const bool movido = MoveFileExW(temporario.c_str(), alvo.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-  const DWORD erro = GetLastError();
-  if (movido) temporario_em_curso = nullptr;
-  ReleaseSRWLockExclusive(&trava_temporario);
-  if (!movido) return desistir(erro);
-  return {};
+}
+
+void Gravador::desistir(Gravacao estado, int erro) {
+  const bool no_lugar = resultado_.no_lugar;
+  abandonar();
+  resultado_ = falhou(estado, erro);
+  resultado_.no_lugar = no_lugar;
 }
 
 }  // namespace calor2d

@@ -8,8 +8,12 @@
 // unchanged. Each is appended to the file "comandos" of the working
 // directory as "/c|<text>|", or as "?|<what came>|" when the form is not
 // that. For "notepad <file>" the file is copied to "aberto_no_editor" (what
-// the editor would show) and, when the folder holds "salvo_no_editor", that
-// content replaces the file (what the user would save). Exit status 0.
+// the editor would show; empty for anything but a regular file, such as a
+// device or a named pipe, which are never read) and, when the folder holds
+// "salvo_no_editor", that content replaces the file (what the user would
+// save). Exit status 0.
+
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <string>
@@ -20,19 +24,32 @@
 
 namespace {
 
+#ifdef _WIN32
+// Names are the program's Windows-1252 bytes, as calor2d gives them.
+std::wstring largo(const std::string& t) {
+  std::wstring r(t.size(), L'\0');
+  r.resize(static_cast<std::size_t>(
+      MultiByteToWideChar(1252, 0, t.data(), static_cast<int>(t.size()), r.data(), static_cast<int>(r.size()))));
+  return r;
+}
+#endif
+
 // Opens the file `nome` with the C library's mode ("rb", "ab", "wb").
 std::FILE* abrir(const std::string& nome, const char* modo) {
 #ifdef _WIN32
-  // Names are the program's Windows-1252 bytes, as calor2d gives them.
-  const auto largo = [](const std::string& t) {
-    std::wstring r(t.size(), L'\0');
-    r.resize(static_cast<std::size_t>(
-        MultiByteToWideChar(1252, 0, t.data(), static_cast<int>(t.size()), r.data(), static_cast<int>(r.size()))));
-    return r;
-  };
   return _wfopen(largo(nome).c_str(), largo(modo).c_str());
 #else
   return std::fopen(nome.c_str(), modo);
+#endif
+}
+
+bool arquivo_regular(const std::string& nome) {
+#ifdef _WIN32
+  struct _stat64 st;
+  return _wstat64(largo(nome).c_str(), &st) == 0 && (st.st_mode & _S_IFMT) == _S_IFREG;
+#else
+  struct stat st;
+  return ::stat(nome.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 #endif
 }
 
@@ -96,7 +113,8 @@ int main(int argc, char** argv) {
   if (!forma || texto.rfind(editor, 0) != 0) return 0;
   const std::string arquivo = texto.substr(editor.size());
   std::string conteudo;
-  if (ler(arquivo, conteudo)) gravar("aberto_no_editor", conteudo, "wb");
+  if (arquivo_regular(arquivo)) ler(arquivo, conteudo);
+  gravar("aberto_no_editor", conteudo, "wb");
   std::string salvo;
   if (ler("salvo_no_editor", salvo)) gravar(arquivo, salvo, "wb");
   return 0;
