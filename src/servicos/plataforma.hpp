@@ -151,6 +151,12 @@ struct ResultadoGravacao {
 // for its reader), and when it is a writable file in a folder where no new
 // file can be created (it is cut to nothing first). A failure then loses
 // what the file held, which the outcome says (`no_lugar`).
+//
+// On Windows the new file is open shared for deletion (the interrupt
+// handler runs on a thread of its own), the flush is FlushFileBuffers and
+// the rename MoveFileExW, replacing and writing through; a device name
+// (NUL, CON, ...) is written in place, and a link is followed when the name
+// of the file it leads to can be written in the program's 8-bit text.
 class Gravador {
  public:
   Gravador() = default;

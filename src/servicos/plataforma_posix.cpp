@@ -1,3 +1,7 @@
+// The platform module on Linux and other POSIX systems: signals for the
+// traps and the interrupts, posix_spawn for the command launch, and names of
+// files given to the system byte for byte.
+
 #include "servicos/plataforma.hpp"
 
 #include <fcntl.h>
