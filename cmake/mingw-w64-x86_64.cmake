@@ -19,6 +19,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
+# The Windows x64 ABI keeps the stack aligned to 16 bytes only, and GCC
+# still spills 32-byte AVX registers with aligned moves there: the assembler
+# makes every vector move an unaligned one, which is as fast on aligned data.
+set(CMAKE_CXX_FLAGS_INIT "-Wa,-muse-unaligned-vector-move")
+
 find_program(CALOR2D_WINE NAMES wine wine64)
 if(CALOR2D_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CALOR2D_WINE})

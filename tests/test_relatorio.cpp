@@ -12,6 +12,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -377,9 +378,12 @@ TEST_F(Listagem, DispositivoDoWindowsRecebeAListagemNoLugar) {
     e.nome_saida = nome(dispositivo);
     relatorio(e);
   }
+  // The recorder's files alone; the editor was shown nothing to read.
   std::vector<std::string> arquivos;
   for (const auto& a : fs::directory_iterator(pasta_)) arquivos.push_back(a.path().filename().string());
-  EXPECT_EQ(arquivos, std::vector<std::string>{"comandos"});
+  std::sort(arquivos.begin(), arquivos.end());
+  EXPECT_EQ(arquivos, (std::vector<std::string>{"aberto_no_editor", "comandos"}));
+  EXPECT_EQ(ler("aberto_no_editor"), "");
   EXPECT_EQ(comandos(), "/c|notepad NUL.txt|/c|notepad nul.txt|");
 #endif
 }
