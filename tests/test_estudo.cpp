@@ -12,7 +12,6 @@
 #include <fstream>
 #include <map>
 #include <mutex>
-#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -534,8 +533,16 @@ TEST(ProgressoEstudo, RedesenhaDuranteUmaEtapaLonga) {
     // No call now, as in a long factorisation: the line is still redrawn.
     const std::size_t antes = quantas();
     EXPECT_TRUE(esperar_por([&] { return quantas() >= antes + 3; }));
-    EXPECT_TRUE(std::regex_match(ultima(), std::regex(R"(grid 2/5: 24x8, 192 volumes, solving, \d+\.\d s)")))
-        << ultima();
+    // "<the phase>, <seconds with one decimal> s" (no std::regex: g++ 12 warns
+    // inside it when the sanitizers are on).
+    const auto segundos = [](const std::string& l, const std::string& fase) {
+      if (!l.starts_with(fase) || !l.ends_with(" s")) return false;
+      const std::string t = l.substr(fase.size(), l.size() - fase.size() - 2);
+      const std::size_t ponto = t.find('.');
+      return ponto != std::string::npos && ponto > 0 && ponto + 2 == t.size() &&
+             t.find_first_not_of("0123456789.") == std::string::npos && t.find('.', ponto + 1) == std::string::npos;
+    };
+    EXPECT_TRUE(segundos(ultima(), "grid 2/5: 24x8, 192 volumes, solving, ")) << ultima();
     p.gravando();
     EXPECT_TRUE(esperar_por([&] { return ultima().starts_with("writing the files and the plot, "); })) << ultima();
   }
