@@ -2,6 +2,7 @@
 // three-grid GCI, the direct solution against converged sweeps, and the
 // agreement of its Markdown report with its CSV files.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -746,6 +747,23 @@ TEST(ProgramaEstudo, SemGnuplotDizEGuardaDadosERoteiro) {
                                                 "malha_04x2.vts", "malha_4x2.txt", "malha_96x32.vts", "notas.txt"}));
   EXPECT_NE(conteudo(s / "estudo.csv"), "earlier study\n");
   for (const auto& n : alheios) EXPECT_EQ(conteudo(s / n), "the user's\n") << n;
+}
+
+// gnuplot is the first program of that name on PATH (gnuplot.exe on
+// Windows), started in the study's folder with the script; the recorder
+// stands in for it, and its status 0 leaves nothing to report.
+TEST(ProgramaEstudo, GnuplotDoPathDesenhaNaPastaDoEstudo) {
+  const teste::PastaDeTeste pasta("estudo-gnuplot-do-path");
+  const fs::path programas = fs::absolute(pasta / "programas");
+  fs::create_directories(programas);
+  const fs::path gravador(CALOR2D_GRAVADOR);
+  fs::copy_file(gravador, programas / ("gnuplot" + gravador.extension().string()));
+  const Execucao r = executar_estudo(pasta, "--malhas 4x2,8x4 --saida s", {{"PATH", programas.string()}});
+  EXPECT_EQ(r.estado, 0);
+  EXPECT_EQ(r.erro, "");
+  // "?|estudo.gp|": not an interpreter's "/c" form; on Windows the text
+  // after the program's name keeps its blank.
+  EXPECT_THAT(conteudo(pasta / "s" / "comandos"), testing::AnyOf("?|estudo.gp|", "?| estudo.gp|"));
 }
 
 }  // namespace
