@@ -122,6 +122,22 @@ TEST(ProgramaEntrada, OEditorRecebeOComandoEOQueEleGravaELido) {
   EXPECT_TRUE(fs::exists(p / "gravada.txt"));
 }
 
+// An interpreter whose path holds blanks is still found (on Windows its path
+// is the one part of the command line quoted), and the command text
+// arrives after "/c" unchanged. Wine quotes such a path itself when it is
+// left bare, so there only the finding is checked.
+TEST(ProgramaEntrada, InterpretadorNumaPastaComBrancos) {
+  const PastaDeTeste p("entrada-interpretador-brancos");
+  const fs::path gravador(CALOR2D_GRAVADOR);
+  fs::create_directories(p / "pasta com brancos");
+  const fs::path interpretador = fs::absolute(p / "pasta com brancos" / gravador.filename());
+  fs::copy_file(gravador, interpretador);
+  escrever(p / "dados_poisson.txt", "m\ns\n1\n1\n1\n0\n0\n");
+  const Execucao r = executar(p, interpretador.string());
+  EXPECT_EQ(ler(p / "comandos"), "/c|notepad dados_poisson.txt|");
+  EXPECT_EQ(r.status, 1);  // the mesh file m.txt is empty
+}
+
 TEST(ProgramaEntrada, InterpretadorInexistenteNaoPara) {
   const PastaDeTeste p("entrada-sem-interpretador");
   escrever(p / "dados_poisson.txt", "m\ns\n1\n1\n1\n0\n0\n");
