@@ -128,6 +128,37 @@ TEST_F(PontaAPonta, ListagemCompletaByteAByte) {
   }
 }
 
+// A name of the run data file as the system spells it: on POSIX its bytes;
+// on Windows the characters its Windows-1252 bytes stand for. (Bytes from
+// 0xA0 up only, where Windows-1252 and Latin-1, and so UTF-16, agree.)
+fs::path nome_no_sistema(const std::string& bytes) {
+#ifdef _WIN32
+  std::wstring caracteres;
+  for (const unsigned char c : bytes) caracteres.push_back(static_cast<wchar_t>(c));
+  return fs::path(caracteres);
+#else
+  return fs::path(bytes);
+#endif
+}
+
+// Accented names in the run data file (Windows-1252 bytes) name the mesh
+// files read and the listing written, and reach the editor as the same
+// bytes.
+TEST_F(PontaAPonta, NomesAcentuados) {
+  const std::string malha = "malha_\xE7\xE3o", listagem = "sa\xED" "da";  // "malha_ção", "saída"
+  for (const char* sufixo : {".txt", "_vert_fict.txt", "_cent_fict.txt"})
+    fs::copy_file(fixtures / ("malha_minima" + std::string(sufixo)), pasta_ / nome_no_sistema(malha + sufixo));
+  escrever(pasta_ / "dados_poisson.txt", malha + "\n" + listagem + "\n1\n4\n0\n1\n0\n");
+
+  const Execucao r = executar();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.erro, "");
+  const std::string escrita = ler(pasta_ / nome_no_sistema(listagem + ".txt"));
+  EXPECT_NE(escrita.find(malha), std::string::npos);
+  EXPECT_TRUE(ler(pasta_ / "aberto_no_editor") == escrita);
+  EXPECT_EQ(comandos(), "/c|notepad dados_poisson.txt|/c|notepad " + listagem + ".txt|");
+}
+
 // A real volume whose four vertices share one y coordinate has a zero
 // Jacobian: the metrics divide by it, the run ends with the divide-by-zero
 // report, and no listing is written over the earlier one.
