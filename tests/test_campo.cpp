@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -14,6 +12,7 @@
 #include "campo.hpp"
 #include "coeficientes/coeficientes.hpp"
 #include "dados/relatorio.hpp"
+#include "erro_padrao_teste.hpp"
 #include "execucao_teste.hpp"
 #include "gerador.hpp"
 #include "malha_teste.hpp"
@@ -173,19 +172,20 @@ struct Saida {
   std::string saida, erro;
 };
 
-Saida executar(const fs::path& pasta, const std::string& programa, const std::string& argumentos,
-               const std::string& ambiente = "") {
-  const std::string cmd = "cd '" + pasta.string() + "' && COMSPEC=true " + ambiente + " '" + programa + "' " +
-                          argumentos + " >saida.out 2>erro.out";
-  const int s = std::system(cmd.c_str());
-  Saida r{WIFEXITED(s) ? WEXITSTATUS(s) : -1, ler(pasta / "saida.out"), ler(pasta / "erro.out")};
-  fs::remove(pasta / "saida.out");
-  fs::remove(pasta / "erro.out");
+// The program's standard output and error are text, with CR LF line ends
+// on Windows: taken back to LF.
+Saida saida_de(const teste::Comando& c) {
+  const Saida r{teste::executar(c).codigo, teste::sem_cr(ler(c.pasta / "saida.out")),
+                teste::sem_cr(ler(c.pasta / "erro.out"))};
+  fs::remove(c.pasta / "saida.out");
+  fs::remove(c.pasta / "erro.out");
   return r;
 }
 
-Saida campo(const fs::path& pasta, const std::string& argumentos, const std::string& ambiente = "") {
-  return executar(pasta, CALOR2D_CAMPO, argumentos, ambiente);
+Saida campo(const fs::path& pasta, const std::string& argumentos, teste::Ambiente ambiente = {}) {
+  teste::Comando c = teste::comando_com_palavras(CALOR2D_CAMPO, argumentos, pasta);
+  c.ambiente = std::move(ambiente);
+  return saida_de(c);
 }
 
 malha::Malha gerada(int N1, int N2, int tipo) {
@@ -204,7 +204,7 @@ void com_malha(const fs::path& pasta, int N1, int N2, int tipo) {
 // calor2d run in `pasta` on problem 2 with `varreduras` sweeps.
 void rodar(const fs::path& pasta, int varreduras) {
   escrever(pasta / "dados_poisson.txt", "malha\nsaida\n2\n" + std::to_string(varreduras) + "\n1\n0\n0\n");
-  ASSERT_EQ(executar(pasta, CALOR2D_PROGRAMA, "").estado, 0);
+  ASSERT_EQ(teste::executar(teste::comando_calor2d(pasta)), teste::saiu_com(0));
 }
 
 // The number after `antes` in `texto`.
@@ -277,7 +277,7 @@ TEST(ProgramaCampo, ExecucaoConvergida24x8) {
 
   // Without an analytical field the bar is relative to T, and the line says so.
   escrever(pasta / "dados_poisson.txt", "malha\nsaida\n3\n10\n1\n0\n0\n");
-  ASSERT_EQ(executar(pasta, CALOR2D_PROGRAMA, "").estado, 0);
+  ASSERT_EQ(teste::executar(teste::comando_calor2d(pasta)), teste::saiu_com(0));
   const Saida sem = campo(pasta, "");
   EXPECT_EQ(sem.estado, 0) << sem.erro;
   EXPECT_NE(sem.saida.find("\nconverged: yes (bar: iteration error (max) below 1e-10 times max |T|, 0.0000e+00, the "
@@ -487,7 +487,7 @@ TEST(ProgramaCampo, SemGnuplotDizEGuardaDadosERoteiro) {
   const teste::PastaDeTeste pasta("campo-sem-gnuplot");
   com_malha(pasta, 12, 4, 2);
   rodar(pasta, 2000);
-  const Saida r = campo(pasta, "", "PATH=/nonexistent");
+  const Saida r = campo(pasta, "", {{"PATH", "/nonexistent"}});
   EXPECT_EQ(r.estado, 0) << r.erro;
   EXPECT_EQ(r.erro,
             "calor2d-campo: gnuplot not found - the plot was not drawn; the data (saida_campo.dat) and the script "
@@ -525,7 +525,7 @@ TEST(SolucaoCampo, IterativaIgualALu) {
 
 TEST(ProgramaCampo, VtsLidoPeloLeitorDoParaView) {
   const std::string python = teste::python_com_vtk();
-  if (python.empty()) GTEST_SKIP() << "python3-vtk9 is not installed: the .vts file cannot be read back";
+  if (python.empty()) GTEST_SKIP() << "no Python with VTK's reader (Debian: python3-vtk9): the .vts file cannot be read back";
   const teste::PastaDeTeste pasta("campo-vts");
   com_malha(pasta, 6, 3, 2);
   rodar(pasta, 5);

@@ -2,9 +2,8 @@
 // three-grid GCI, the direct solution against converged sweeps, and the
 // agreement of its Markdown report with its CSV files.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +17,7 @@
 #include <thread>
 
 #include "coeficientes/coeficientes.hpp"
+#include "erro_padrao_teste.hpp"
 #include "estudo.hpp"
 #include "execucao_teste.hpp"
 #include "malha_teste.hpp"
@@ -554,7 +554,7 @@ TEST(ProgressoEstudo, RedesenhaDuranteUmaEtapaLonga) {
 
 TEST(VtsEstudo, LidoPeloLeitorDoParaView) {
   const std::string python = teste::python_com_vtk();
-  if (python.empty()) GTEST_SKIP() << "python3-vtk9 is not installed: the .vts file cannot be read back";
+  if (python.empty()) GTEST_SKIP() << "no Python with VTK's reader (Debian: python3-vtk9): the .vts file cannot be read back";
   const teste::PastaDeTeste pasta("vts");
   Opcoes o;
   o.problema = 2;
@@ -609,11 +609,13 @@ std::string conteudo(const fs::path& arquivo) {
   return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
-Execucao executar_estudo(const fs::path& pasta, const std::string& argumentos, const std::string& ambiente = "") {
-  const std::string cmd = "cd '" + pasta.string() + "' && " + ambiente + " '" CALOR2D_ESTUDO "' " + argumentos +
-                          " >saida.out 2>erro.out";
-  const int s = std::system(cmd.c_str());
-  return {WIFEXITED(s) ? WEXITSTATUS(s) : -1, conteudo(pasta / "saida.out"), conteudo(pasta / "erro.out")};
+// The program writes text to its standard streams: on Windows each line
+// ends in CR LF there, which is taken back to LF.
+Execucao executar_estudo(const fs::path& pasta, const std::string& argumentos, teste::Ambiente ambiente = {}) {
+  teste::Comando c = teste::comando_com_palavras(CALOR2D_ESTUDO, argumentos, pasta);
+  c.ambiente = std::move(ambiente);
+  const int estado = teste::executar(c).codigo;
+  return {estado, teste::sem_cr(conteudo(pasta / "saida.out")), teste::sem_cr(conteudo(pasta / "erro.out"))};
 }
 
 TEST(ProgramaEstudo, OpcoesRecusadasNumaLinha) {
@@ -715,7 +717,7 @@ TEST(ProgramaEstudo, SemGnuplotDizEGuardaDadosERoteiro) {
   for (const auto& n : antigos) teste::escrever(s / n, "earlier study\n");
   for (const auto& n : alheios) teste::escrever(s / n, "the user's\n");
   // A PATH where no gnuplot can be found.
-  const Execucao r = executar_estudo(pasta, "--malhas 4x2,8x4 --saida s", "PATH=/nonexistent");
+  const Execucao r = executar_estudo(pasta, "--malhas 4x2,8x4 --saida s", {{"PATH", "/nonexistent"}});
   EXPECT_EQ(r.estado, 0);
   EXPECT_EQ(r.erro,
             "calor2d-estudo: gnuplot not found - the plot was not drawn; the data (estudo.csv) and the script "
@@ -728,6 +730,23 @@ TEST(ProgramaEstudo, SemGnuplotDizEGuardaDadosERoteiro) {
                                                 "malha_04x2.vts", "malha_4x2.txt", "malha_96x32.vts", "notas.txt"}));
   EXPECT_NE(conteudo(s / "estudo.csv"), "earlier study\n");
   for (const auto& n : alheios) EXPECT_EQ(conteudo(s / n), "the user's\n") << n;
+}
+
+// gnuplot is the first program of that name on PATH (gnuplot.exe on
+// Windows), started in the study's folder with the script; the recorder
+// stands in for it, and its status 0 leaves nothing to report.
+TEST(ProgramaEstudo, GnuplotDoPathDesenhaNaPastaDoEstudo) {
+  const teste::PastaDeTeste pasta("estudo-gnuplot-do-path");
+  const fs::path programas = fs::absolute(pasta / "programas");
+  fs::create_directories(programas);
+  const fs::path gravador(CALOR2D_GRAVADOR);
+  fs::copy_file(gravador, programas / ("gnuplot" + gravador.extension().string()));
+  const Execucao r = executar_estudo(pasta, "--malhas 4x2,8x4 --saida s", {{"PATH", programas.string()}});
+  EXPECT_EQ(r.estado, 0);
+  EXPECT_EQ(r.erro, "");
+  // "?|estudo.gp|": not an interpreter's "/c" form; on Windows the text
+  // after the program's name keeps its blank.
+  EXPECT_THAT(conteudo(pasta / "s" / "comandos"), testing::AnyOf("?|estudo.gp|", "?| estudo.gp|"));
 }
 
 }  // namespace
