@@ -201,9 +201,10 @@ void com_malha(const fs::path& pasta, int N1, int N2, int tipo) {
   malha::gravar_malha(gerada(N1, N2, tipo), (pasta / "malha").string());
 }
 
-// calor2d run in `pasta` on problem 2 with `varreduras` sweeps.
-void rodar(const fs::path& pasta, int varreduras) {
-  escrever(pasta / "dados_poisson.txt", "malha\nsaida\n2\n" + std::to_string(varreduras) + "\n1\n0\n0\n");
+// calor2d run in `pasta` on `problema` with `varreduras` sweeps.
+void rodar(const fs::path& pasta, int varreduras, int problema = 2) {
+  escrever(pasta / "dados_poisson.txt",
+           "malha\nsaida\n" + std::to_string(problema) + "\n" + std::to_string(varreduras) + "\n1\n0\n0\n");
   ASSERT_EQ(teste::executar(teste::comando_calor2d(pasta)), teste::saiu_com(0));
 }
 
@@ -276,8 +277,7 @@ TEST(ProgramaCampo, ExecucaoConvergida24x8) {
   }
 
   // Without an analytical field the bar is relative to T, and the line says so.
-  escrever(pasta / "dados_poisson.txt", "malha\nsaida\n3\n10\n1\n0\n0\n");
-  ASSERT_EQ(teste::executar(teste::comando_calor2d(pasta)), teste::saiu_com(0));
+  rodar(pasta, 10, 3);
   const Saida sem = campo(pasta, "");
   EXPECT_EQ(sem.estado, 0) << sem.erro;
   EXPECT_NE(sem.saida.find("\nconverged: yes (bar: iteration error (max) below 1e-10 times max |T|, 0.0000e+00, the "
