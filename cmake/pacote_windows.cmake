@@ -1,7 +1,7 @@
 # The release zip of the Windows build (cpack -G ZIP in build-windows):
-# calor2d-<version>-win64.zip, one folder holding the three programs, the
+# calor2d-<version>-win64.zip, one folder holding the four programs, the
 # README and the example (run data file and mesh files).
-install(TARGETS calor2d calor2d-malha calor2d-estudo RUNTIME DESTINATION .)
+install(TARGETS calor2d calor2d-malha calor2d-estudo calor2d-campo RUNTIME DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples DESTINATION .)
 
