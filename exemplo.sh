@@ -18,3 +18,5 @@ echo "running calor2d in $pasta"
 listagem="$pasta/$(sed -n '2{s/^[[:space:]]*//;s/[[:space:]].*//;p;}' "$pasta"/dados_poisson.txt).txt"
 echo "listing: $listagem"
 tail -n 2 "$listagem" | iconv -f WINDOWS-1252 -t UTF-8
+echo "judge the run (iteration error, mesh check, .vts, CSV and maps in $pasta/campo):"
+echo "  build/tools/campo/calor2d-campo --pasta $pasta"

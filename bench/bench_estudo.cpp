@@ -18,7 +18,7 @@ void BM_solucao_direta_384x128(benchmark::State& estado) {
   Estado e;
   estudar_malha(o, {384, 128}, produtor_gerador(2, 1.0, 1.0), e);
   for (auto _ : estado) {
-    resolver_direto(e);
+    analise::resolver_sistema(e);
     benchmark::DoNotOptimize(e.T.dados());
   }
 }

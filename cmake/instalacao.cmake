@@ -24,11 +24,12 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "steady 2D heat diffusion by finite volume
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "calor2d solves the Laplace and Poisson equations by the finite-volume method on structured, "
     "non-orthogonal grids of an L-shaped domain, compares the field with the analytical solution and writes "
-    "a fixed-column listing. calor2d-malha makes its grids; calor2d-estudo runs grid-convergence studies.")
+    "a fixed-column listing. calor2d-malha makes its grids; calor2d-estudo runs grid-convergence studies; "
+    "calor2d-campo judges a run (its field, whether it converged, its mesh).")
 set(CPACK_PACKAGE_CONTACT "calor2d developers")
 set(CPACK_STRIP_FILES ON)
 # calor2d_<version>_amd64.deb; the libraries the programs link come from
-# dpkg-shlibdeps, and gnuplot draws calor2d-estudo's plot where it is there.
+# dpkg-shlibdeps, and gnuplot draws the plots of calor2d-estudo and calor2d-campo where it is there.
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS gnuplot-nox)

@@ -1,22 +1,36 @@
 #pragma once
-// Files and scratch folders of the tests: reading and writing whole files,
-// the one scratch folder of each test that writes files, starting the built
-// program (CALOR2D_PROGRAMA) with no editor (COMSPEC=true) and its standard
-// error in erro.out, the temporary files a run may leave, and the small
-// valid case those runs start from.
+// Files, scratch folders and programs of the tests, on POSIX and on
+// Windows alike: reading and writing whole files, the one scratch folder of
+// each test that writes files, starting programs with an environment, a
+// folder and redirections (the built program, CALOR2D_PROGRAMA, with the
+// recorder in COMSPEC so that no editor is started), the temporary files a
+// run may leave, and the small valid case those runs start from.
 
-#include <fcntl.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -97,34 +111,295 @@ inline std::vector<std::pair<std::string, std::string>> caso_valido(const std::s
           {"malha_cent_fict.txt", centroides}};
 }
 
-// Starts the program in `pasta`, standard error in erro.out.
-inline pid_t iniciar_programa(const fs::path& pasta) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::chdir(pasta.c_str()) != 0) ::_exit(127);
-    // Both streams go to files: a run left behind by a failed test must not
-    // hold the test's own output open.
-    const int fd = ::open("erro.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0 || ::dup2(fd, STDERR_FILENO) < 0) ::_exit(127);
-    const int nulo = ::open("/dev/null", O_WRONLY);
-    if (nulo < 0 || ::dup2(nulo, STDOUT_FILENO) < 0) ::_exit(127);
-    ::setenv("COMSPEC", "true", 1);
-    ::execl(CALOR2D_PROGRAMA, CALOR2D_PROGRAMA, static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  return pid;
+// ---------------------------------------------------------------------------
+// Starting programs, the same way on POSIX and on Windows.
+
+// Changes to the environment of a started program: a value, or nothing to
+// remove the variable.
+using Ambiente = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
+// A program to start: its path and arguments, the folder it runs in, the
+// changes to its environment, and the files of that folder that take its
+// standard output and error (empty: discarded). Its standard input is
+// empty. Both streams go to files or nowhere: a run left behind by a failed
+// test must not hold the test's own output open.
+struct Comando {
+  std::vector<std::string> argumentos;  // the program's path first
+  fs::path pasta;
+  Ambiente ambiente;
+  std::string saida;
+  std::string erro = "erro.out";
+};
+
+// How a program ended.
+struct Fim {
+  int codigo = -1;            // exit status; -1 when it did not end by exiting
+  bool interrompido = false;  // ended by an interrupt (SIGINT; STATUS_CONTROL_C_EXIT)
+  bool operator==(const Fim&) const = default;
+};
+
+inline Fim saiu_com(int codigo) { return {codigo, false}; }
+inline void PrintTo(const Fim& f, std::ostream* s) {
+  *s << (f.interrompido ? "interrupted" : "exit status " + std::to_string(f.codigo));
 }
 
-// The wait status of `pid` once it ends, or nothing if it is still running
-// after `limite`.
-inline std::optional<int> esperar(pid_t pid, std::chrono::milliseconds limite) {
-  const auto fim = std::chrono::steady_clock::now() + limite;
-  for (;;) {
-    int estado = 0;
-    if (::waitpid(pid, &estado, WNOHANG) == pid) return estado;
-    if (std::chrono::steady_clock::now() >= fim) return std::nullopt;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+#ifdef _WIN32
+
+namespace detalhe {
+
+inline std::wstring largo(const std::string& t) {
+  std::wstring r(t.size(), L'\0');
+  r.resize(static_cast<std::size_t>(
+      MultiByteToWideChar(1252, 0, t.data(), static_cast<int>(t.size()), r.data(), static_cast<int>(r.size()))));
+  return r;
+}
+
+// One argument as the started program's C runtime splits its command line.
+inline std::wstring citado(const std::wstring& a) {
+  if (!a.empty() && a.find_first_of(L" \t\n\v\"") == std::wstring::npos) return a;
+  std::wstring r = L"\"";
+  std::size_t barras = 0;
+  for (const wchar_t c : a) {
+    if (c == L'\\') {
+      ++barras;
+      continue;
+    }
+    r.append(c == L'"' ? 2 * barras + 1 : barras, L'\\');
+    barras = 0;
+    r.push_back(c);
   }
+  r.append(2 * barras, L'\\');
+  r.push_back(L'"');
+  return r;
+}
+
+// This process's environment with the changes, as CreateProcessW takes it.
+inline std::wstring bloco_de_ambiente(const Ambiente& mudancas) {
+  std::vector<std::wstring> variaveis;
+  wchar_t* atual = GetEnvironmentStringsW();
+  for (const wchar_t* v = atual; *v != L'\0'; v += std::wcslen(v) + 1) variaveis.emplace_back(v);
+  FreeEnvironmentStringsW(atual);
+  for (const auto& [nome, valor] : mudancas) {
+    const std::wstring n = largo(nome) + L"=";
+    std::erase_if(variaveis, [&](const std::wstring& v) {
+      return v.size() >= n.size() && CompareStringOrdinal(v.c_str(), static_cast<int>(n.size()), n.c_str(),
+                                                           static_cast<int>(n.size()), TRUE) == CSTR_EQUAL;
+    });
+    if (valor) variaveis.push_back(n + largo(*valor));
+  }
+  std::wstring bloco;
+  for (const std::wstring& v : variaveis) bloco += v + L'\0';
+  return bloco + L'\0';
+}
+
+inline HANDLE abrir_para_escrita(const fs::path& arquivo) {
+  SECURITY_ATTRIBUTES herdavel{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  return CreateFileW(arquivo.wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                     &herdavel, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+}  // namespace detalhe
+
+// A started program; one still running when the object goes is killed.
+class Processo {
+ public:
+  explicit Processo(const Comando& c) {
+    std::wstring linha;
+    for (const std::string& a : c.argumentos) linha += (linha.empty() ? L"" : L" ") + detalhe::citado(detalhe::largo(a));
+    const std::wstring ambiente = detalhe::bloco_de_ambiente(c.ambiente);
+    const auto fluxo = [&](const std::string& nome) {
+      return detalhe::abrir_para_escrita(nome.empty() ? fs::path("NUL") : c.pasta / nome);
+    };
+    SECURITY_ATTRIBUTES herdavel{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &herdavel, OPEN_EXISTING, 0,
+                               nullptr);
+    si.hStdOutput = fluxo(c.saida);
+    si.hStdError = fluxo(c.erro);
+    PROCESS_INFORMATION pi{};
+    if (CreateProcessW(detalhe::largo(c.argumentos.at(0)).c_str(), linha.data(), nullptr, nullptr, TRUE,
+                       CREATE_UNICODE_ENVIRONMENT, const_cast<wchar_t*>(ambiente.c_str()), c.pasta.wstring().c_str(),
+                       &si, &pi)) {
+      CloseHandle(pi.hThread);
+      processo_ = pi.hProcess;
+    }
+    for (HANDLE h : {si.hStdInput, si.hStdOutput, si.hStdError})
+      if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  }
+  ~Processo() {
+    if (processo_ == nullptr) return;
+    if (!fim_) {
+      TerminateProcess(processo_, 1);
+      WaitForSingleObject(processo_, INFINITE);
+    }
+    CloseHandle(processo_);
+  }
+  Processo(const Processo&) = delete;
+  Processo& operator=(const Processo&) = delete;
+
+  bool iniciado() const { return processo_ != nullptr; }
+
+  // How it ended, or nothing if it is still running after `limite`.
+  std::optional<Fim> esperar(std::chrono::milliseconds limite) {
+    if (processo_ == nullptr) return Fim{};
+    if (!fim_ && WaitForSingleObject(processo_, static_cast<DWORD>(limite.count())) == WAIT_OBJECT_0) {
+      DWORD codigo = 0;
+      GetExitCodeProcess(processo_, &codigo);
+      fim_ = codigo == STATUS_CONTROL_C_EXIT ? Fim{-1, true} : Fim{static_cast<int>(codigo), false};
+    }
+    return fim_;
+  }
+  Fim esperar() { return *esperar(std::chrono::milliseconds(INFINITE - 1)); }
+
+  void matar() {
+    if (processo_ != nullptr && !fim_) TerminateProcess(processo_, 1);
+  }
+
+  // Ctrl-C, as the console delivers it to every program attached to it
+  // (this process ignores it). False when this process has no console to
+  // send it through, as under wine without a terminal.
+  bool interromper() {
+    if (GetConsoleWindow() == nullptr) return false;
+    SetConsoleCtrlHandler(nullptr, TRUE);
+    return GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0) != 0;
+  }
+
+ private:
+  HANDLE processo_ = nullptr;
+  std::optional<Fim> fim_;
+};
+
+// Sets (or, with nothing, removes) a variable of this process's environment,
+// for the C library and for the system alike.
+inline void definir_variavel(const std::string& nome, const std::optional<std::string>& valor) {
+  _putenv_s(nome.c_str(), valor ? valor->c_str() : "");
+  SetEnvironmentVariableA(nome.c_str(), valor ? valor->c_str() : nullptr);
+}
+
+#else
+
+class Processo {
+ public:
+  explicit Processo(const Comando& c) {
+    pid_ = ::fork();
+    if (pid_ != 0) return;
+    if (::chdir(c.pasta.c_str()) != 0) ::_exit(127);
+    const auto fluxo = [](const std::string& nome, int fd) {
+      const int f = nome.empty() ? ::open("/dev/null", O_WRONLY) : ::open(nome.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (f < 0 || ::dup2(f, fd) < 0) ::_exit(127);
+    };
+    const int nulo = ::open("/dev/null", O_RDONLY);
+    if (nulo < 0 || ::dup2(nulo, STDIN_FILENO) < 0) ::_exit(127);
+    fluxo(c.saida, STDOUT_FILENO);
+    fluxo(c.erro, STDERR_FILENO);
+    for (const auto& [nome, valor] : c.ambiente) valor ? ::setenv(nome.c_str(), valor->c_str(), 1) : ::unsetenv(nome.c_str());
+    std::vector<char*> argv;
+    for (const std::string& a : c.argumentos) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ~Processo() {
+    if (pid_ <= 0 || fim_) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  Processo(const Processo&) = delete;
+  Processo& operator=(const Processo&) = delete;
+
+  bool iniciado() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
+
+  // How it ended, or nothing if it is still running after `limite`.
+  std::optional<Fim> esperar(std::chrono::milliseconds limite) {
+    if (pid_ <= 0) return Fim{};
+    const auto ate = std::chrono::steady_clock::now() + limite;
+    while (!fim_) {
+      int estado = 0;
+      if (::waitpid(pid_, &estado, WNOHANG) == pid_) {
+        fim_ = WIFEXITED(estado) ? Fim{WEXITSTATUS(estado), false}
+                                 : Fim{-1, WIFSIGNALED(estado) && WTERMSIG(estado) == SIGINT};
+      } else if (std::chrono::steady_clock::now() >= ate) {
+        break;
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+    }
+    return fim_;
+  }
+  Fim esperar() {
+    int estado = 0;
+    while (!fim_ && pid_ > 0) {
+      if (::waitpid(pid_, &estado, 0) == pid_)
+        fim_ = WIFEXITED(estado) ? Fim{WEXITSTATUS(estado), false}
+                                 : Fim{-1, WIFSIGNALED(estado) && WTERMSIG(estado) == SIGINT};
+      else if (errno != EINTR)
+        return Fim{};
+    }
+    return fim_.value_or(Fim{});
+  }
+
+  void matar() {
+    if (pid_ > 0 && !fim_) ::kill(pid_, SIGKILL);
+  }
+
+  // Ctrl-C: SIGINT to the program. Always possible here.
+  bool interromper() { return pid_ > 0 && ::kill(pid_, SIGINT) == 0; }
+
+ private:
+  pid_t pid_ = -1;
+  std::optional<Fim> fim_;
+};
+
+// Sets (or, with nothing, removes) a variable of this process's environment.
+inline void definir_variavel(const std::string& nome, const std::optional<std::string>& valor) {
+  valor ? ::setenv(nome.c_str(), valor->c_str(), 1) : ::unsetenv(nome.c_str());
+}
+
+#endif
+
+// Starts the program and waits for it to end.
+inline Fim executar(const Comando& c) { return Processo(c).esperar(); }
+
+// The program `programa` with the words of `argumentos`, in `pasta`, its
+// standard output in saida.out and its standard error in erro.out. Words
+// are separated by blanks; between apostrophes blanks are part of a word,
+// and '' is an empty word.
+inline Comando comando_com_palavras(const std::string& programa, const std::string& argumentos,
+                                    const fs::path& pasta) {
+  Comando c;
+  c.argumentos = {programa};
+  std::string palavra;
+  bool ha_palavra = false, entre_apostrofos = false;
+  for (const char ch : argumentos + ' ') {
+    if (ch == '\'') {
+      entre_apostrofos = !entre_apostrofos;
+      ha_palavra = true;
+    } else if (ch == ' ' && !entre_apostrofos) {
+      if (ha_palavra) c.argumentos.push_back(palavra);
+      palavra.clear();
+      ha_palavra = false;
+    } else {
+      palavra += ch;
+      ha_palavra = true;
+    }
+  }
+  c.pasta = pasta;
+  c.saida = "saida.out";
+  return c;
+}
+
+// calor2d in `pasta`, its standard error in erro.out, with COMSPEC naming
+// the recorder (tests/gravador), so that no editor is ever started.
+inline Comando comando_calor2d(const fs::path& pasta, Ambiente ambiente = {}) {
+  Comando c;
+  c.argumentos = {CALOR2D_PROGRAMA};
+  c.pasta = pasta;
+  c.ambiente = {{"COMSPEC", CALOR2D_GRAVADOR}};
+  c.ambiente.insert(c.ambiente.end(), ambiente.begin(), ambiente.end());
+  return c;
 }
 
 // The temporary files a replacement of the listing left anywhere below

@@ -10,7 +10,7 @@ trap 'rm -rf "$prefixo"' EXIT
 "$cmake" --install "$construcao" --prefix "$prefixo" >/dev/null
 falhou=0
 falta() { echo "missing from the installation: $1" >&2; falhou=1; }
-for programa in calor2d calor2d-malha calor2d-estudo; do
+for programa in calor2d calor2d-malha calor2d-estudo calor2d-campo; do
   if [ ! -x "$prefixo/bin/$programa" ]; then falta "bin/$programa"; continue; fi
   resposta=$("$prefixo/bin/$programa" --version)
   [ "$resposta" = "$programa $versao" ] || { echo "$programa --version: \"$resposta\"" >&2; falhou=1; }

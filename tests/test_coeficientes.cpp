@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "coeficientes/coeficientes.hpp"
+#include "erro_padrao_teste.hpp"
 #include "malha_teste.hpp"
 #include "servicos/plataforma.hpp"
 #include "servicos/seno.hpp"
@@ -137,7 +138,7 @@ TEST(CoeficientesInternos, EspacamentoZeroTerminaComDivisaoPorZero) {
         coeficientes_internos(e);
         std::_Exit(0);
       },
-      testing::ExitedWithCode(1), testing::Eq("\r\nrun-time error M6103: MATH\r\n- floating-point error: divide by zero\r\n"));
+      testing::ExitedWithCode(1), teste::igual_sem_cr("\r\nrun-time error M6103: MATH\r\n- floating-point error: divide by zero\r\n"));
 }
 
 TEST(Fonte, NulaLimpaSEBpEmTodosOsVolumes) {

@@ -9,9 +9,6 @@
 
 #ifdef CALOR2D_COM_MPFR
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -64,9 +61,11 @@ int conferir(const std::string& listagem, const std::function<void(std::vector<s
   mudanca(linhas);
   std::string bytes = juntar(linhas);
   teste::escrever(pasta / listagem, bytes);
-  const std::string comando = "'" CALOR2D_CONFERIR_LISTAGEM "' '" + (pasta / listagem).string() + "' >/dev/null 2>&1";
-  const int s = std::system(comando.c_str());
-  return WIFEXITED(s) ? WEXITSTATUS(s) : -1;
+  teste::Comando c;
+  c.argumentos = {CALOR2D_CONFERIR_LISTAGEM, (pasta / listagem).string()};
+  c.pasta = pasta;
+  c.erro.clear();
+  return teste::executar(c).codigo;
 }
 
 TEST(ConferirListagem, ListagensEsperadasPassam) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "coeficientes/coeficientes.hpp"
+#include "erro_padrao_teste.hpp"
 #include "malha_teste.hpp"
 #include "processamento/processamento.hpp"
 #include "servicos/plataforma.hpp"
@@ -140,7 +141,7 @@ TEST(Contorno, SemVolumesReaisTerminaComDivisaoPorZero) {
           std::_Exit(0);
         },
         testing::ExitedWithCode(1),
-        testing::Eq("\r\nrun-time error M6103: MATH\r\n- floating-point error: divide by zero\r\n"));
+        teste::igual_sem_cr("\r\nrun-time error M6103: MATH\r\n- floating-point error: divide by zero\r\n"));
   }
 }
 

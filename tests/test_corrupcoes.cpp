@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 #include <set>
 
 #include "arnes.hpp"
@@ -73,15 +74,14 @@ std::vector<Corrupcao> corrupcoes() {
 }
 
 // How one run ended, checked against the contract.
-void conferir(const Corrupcao& caso, const fs::path& p, int estado, int& falhas, int& sucessos) {
+void conferir(const Corrupcao& caso, const fs::path& p, const Fim& fim, int& falhas, int& sucessos) {
   SCOPED_TRACE(caso.descricao);
-  ASSERT_TRUE(WIFEXITED(estado)) << "ended by signal " << WTERMSIG(estado);
   const std::string erro = ler(p / "erro.out");
-  if (WEXITSTATUS(estado) == 0) {
+  if (fim == saiu_com(0)) {
     EXPECT_EQ(erro, "");
     ++sucessos;
   } else {
-    ASSERT_EQ(WEXITSTATUS(estado), 1);
+    ASSERT_EQ(fim, saiu_com(1));
     // A report may name any file of the run, all of which are in its folder.
     std::vector<std::string> arquivos;
     for (const auto& a : fs::directory_iterator(p)) arquivos.push_back(a.path().filename().string());
@@ -107,7 +107,7 @@ TEST(Corrupcoes, TodaExecucaoTerminaBemOuRelataSemPerderAListagem) {
   constexpr std::size_t ao_mesmo_tempo = 6;
   const PastaDeTeste raiz("corrupcoes");
   struct Em_curso {
-    pid_t pid;
+    std::unique_ptr<Processo> processo;
     std::size_t caso;
     fs::path pasta;
     std::chrono::steady_clock::time_point fim;
@@ -123,18 +123,16 @@ TEST(Corrupcoes, TodaExecucaoTerminaBemOuRelataSemPerderAListagem) {
       for (const auto& [nome, texto] : casos[proximo].arquivos) escrever(p / nome, texto);
       escrever(p / "saida.txt", anterior);
       const bool longa = longas.count(casos[proximo].descricao) != 0;
-      em_curso.push_back(
-          {iniciar_programa(p), proximo, p, std::chrono::steady_clock::now() + (longa ? ainda_rodando : limite)});
+      em_curso.push_back({std::make_unique<Processo>(comando_calor2d(p)), proximo, p,
+                          std::chrono::steady_clock::now() + (longa ? ainda_rodando : limite)});
       ++proximo;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
     for (auto it = em_curso.begin(); it != em_curso.end();) {
-      int estado = 0;
-      if (::waitpid(it->pid, &estado, WNOHANG) == it->pid) {
-        conferir(casos[it->caso], it->pasta, estado, falhas, sucessos);
+      if (const auto fim = it->processo->esperar(std::chrono::milliseconds(0))) {
+        conferir(casos[it->caso], it->pasta, *fim, falhas, sucessos);
       } else if (std::chrono::steady_clock::now() >= it->fim) {
-        ::kill(it->pid, SIGKILL);
-        ::waitpid(it->pid, nullptr, 0);
+        it->processo.reset();  // killed
         const std::string& d = casos[it->caso].descricao;
         (longas.count(d) != 0 ? rodando : presas).insert(d);
       } else {

@@ -2,9 +2,8 @@
 // three-grid GCI, the direct solution against converged sweeps, and the
 // agreement of its Markdown report with its CSV files.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +17,7 @@
 #include <thread>
 
 #include "coeficientes/coeficientes.hpp"
+#include "erro_padrao_teste.hpp"
 #include "estudo.hpp"
 #include "execucao_teste.hpp"
 #include "malha_teste.hpp"
@@ -26,6 +26,7 @@
 #include "servicos/plataforma.hpp"
 #include "servicos/seno.hpp"
 #include "solver/gauss_seidel.hpp"
+#include "vts_teste.hpp"
 
 namespace calor2d {
 namespace {
@@ -259,7 +260,7 @@ TEST(SolucaoDireta, IgualAVarredurasConvergidas) {
     for (int forma = 0; forma < 4; ++forma) {
       Estado e = fazer(forma);
       montar(e, problema);
-      resolver_direto(e);
+      analise::resolver_sistema(e);
       std::vector<double> direto(e.T.dados(), e.T.dados() + e.Ntf);
       teste::preencher(e.T, 0.0);
       // Sweep until a sweep changes nothing, or a cycle of last-bit changes
@@ -551,19 +552,9 @@ TEST(ProgressoEstudo, RedesenhaDuranteUmaEtapaLonga) {
   EXPECT_EQ(ultima(), "");
 }
 
-// A Python that has VTK's reader, or an empty text.
-std::string python_com_vtk() {
-  for (const char* python : {"/usr/bin/python3", "python3"})
-    if (executar_programa({python, "-c",
-                           "import importlib.util, sys; sys.exit(importlib.util.find_spec('vtkmodules') is None)"},
-                          ".") == 0)
-      return python;
-  return {};
-}
-
 TEST(VtsEstudo, LidoPeloLeitorDoParaView) {
-  const std::string python = python_com_vtk();
-  if (python.empty()) GTEST_SKIP() << "python3-vtk9 is not installed: the .vts file cannot be read back";
+  const std::string python = teste::python_com_vtk();
+  if (python.empty()) GTEST_SKIP() << "no Python with VTK's reader (Debian: python3-vtk9): the .vts file cannot be read back";
   const teste::PastaDeTeste pasta("vts");
   Opcoes o;
   o.problema = 2;
@@ -573,22 +564,17 @@ TEST(VtsEstudo, LidoPeloLeitorDoParaView) {
     std::ofstream f(pasta / "malha.vts");
     f << arquivo_vts(e);
   }
-  ASSERT_EQ(executar_programa({python, std::string(CALOR2D_FIXTURES) + "/ler_vts.py", "malha.vts", "lido.txt"},
-                              pasta.string()),
-            0);
-  std::ifstream lido(pasta / "lido.txt");
-  int nx = 0, ny = 0, nz = 0;
-  lido >> nx >> ny >> nz;
-  EXPECT_EQ(nx, 7);
-  EXPECT_EQ(ny, 4);
-  EXPECT_EQ(nz, 1);
+  const teste::VtsLido lido = teste::ler_vts(python, pasta, "malha.vts");
+  ASSERT_TRUE(lido.lido);
+  EXPECT_EQ(lido.nx, 7);
+  EXPECT_EQ(lido.ny, 4);
+  EXPECT_EQ(lido.nz, 1);
   // Points: a along ksi fastest; the grid's vertex (a, b) is number a + 7*b + 1.
+  ASSERT_EQ(lido.pontos.size(), 28u);
   for (int k = 1; k <= 28; ++k) {
-    double x = 0, y = 0, z = 1;
-    lido >> x >> y >> z;
-    EXPECT_EQ(x, e.x[k]) << k;
-    EXPECT_EQ(y, e.y[k]) << k;
-    EXPECT_EQ(z, 0.0);
+    EXPECT_EQ(lido.pontos[static_cast<std::size_t>(k - 1)][0], e.x[k]) << k;
+    EXPECT_EQ(lido.pontos[static_cast<std::size_t>(k - 1)][1], e.y[k]) << k;
+    EXPECT_EQ(lido.pontos[static_cast<std::size_t>(k - 1)][2], 0.0);
   }
   const std::pair<std::string, std::function<double(long long)>> campos[] = {
       {"T", [&](long long P) { return e.T[P]; }},
@@ -597,19 +583,16 @@ TEST(VtsEstudo, LidoPeloLeitorDoParaView) {
       {"area", [&](long long P) { return area_volume(e, P); }},
       {"non-orthogonality", [&](long long P) { return nao_ortogonalidade(e, P); }},
   };
-  for (const auto& [nome, valor] : campos) {
-    std::string lido_nome;
-    lido >> lido_nome;
-    EXPECT_EQ(lido_nome, nome);
-    for (int j = 2; j <= e.N2f - 1; ++j) {
-      for (int i = 2; i <= e.N1f - 1; ++i) {
-        double v = 0;
-        lido >> v;
-        EXPECT_EQ(v, valor(teste::volume(e, i, j))) << nome << " " << i << " " << j;
-      }
-    }
+  ASSERT_EQ(lido.celulas.size(), std::size(campos));
+  for (std::size_t c = 0; c < std::size(campos); ++c) {
+    const auto& [nome, valor] = campos[c];
+    EXPECT_EQ(lido.celulas[c].first, nome);
+    ASSERT_EQ(lido.celulas[c].second.size(), 18u);
+    std::size_t k = 0;
+    for (int j = 2; j <= e.N2f - 1; ++j)
+      for (int i = 2; i <= e.N1f - 1; ++i)
+        EXPECT_EQ(lido.celulas[c].second[k++], valor(teste::volume(e, i, j))) << nome << " " << i << " " << j;
   }
-  EXPECT_TRUE(static_cast<bool>(lido));
   // A real check, not zeros: the field has an error and the grid is skewed.
   EXPECT_GT(nao_ortogonalidade(e, teste::volume(e, 3, 3)), 1.0);
 }
@@ -626,11 +609,13 @@ std::string conteudo(const fs::path& arquivo) {
   return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
-Execucao executar_estudo(const fs::path& pasta, const std::string& argumentos, const std::string& ambiente = "") {
-  const std::string cmd = "cd '" + pasta.string() + "' && " + ambiente + " '" CALOR2D_ESTUDO "' " + argumentos +
-                          " >saida.out 2>erro.out";
-  const int s = std::system(cmd.c_str());
-  return {WIFEXITED(s) ? WEXITSTATUS(s) : -1, conteudo(pasta / "saida.out"), conteudo(pasta / "erro.out")};
+// The program writes text to its standard streams: on Windows each line
+// ends in CR LF there, which is taken back to LF.
+Execucao executar_estudo(const fs::path& pasta, const std::string& argumentos, teste::Ambiente ambiente = {}) {
+  teste::Comando c = teste::comando_com_palavras(CALOR2D_ESTUDO, argumentos, pasta);
+  c.ambiente = std::move(ambiente);
+  const int estado = teste::executar(c).codigo;
+  return {estado, teste::sem_cr(conteudo(pasta / "saida.out")), teste::sem_cr(conteudo(pasta / "erro.out"))};
 }
 
 TEST(ProgramaEstudo, OpcoesRecusadasNumaLinha) {
@@ -732,7 +717,7 @@ TEST(ProgramaEstudo, SemGnuplotDizEGuardaDadosERoteiro) {
   for (const auto& n : antigos) teste::escrever(s / n, "earlier study\n");
   for (const auto& n : alheios) teste::escrever(s / n, "the user's\n");
   // A PATH where no gnuplot can be found.
-  const Execucao r = executar_estudo(pasta, "--malhas 4x2,8x4 --saida s", "PATH=/nonexistent");
+  const Execucao r = executar_estudo(pasta, "--malhas 4x2,8x4 --saida s", {{"PATH", "/nonexistent"}});
   EXPECT_EQ(r.estado, 0);
   EXPECT_EQ(r.erro,
             "calor2d-estudo: gnuplot not found - the plot was not drawn; the data (estudo.csv) and the script "
@@ -745,6 +730,23 @@ TEST(ProgramaEstudo, SemGnuplotDizEGuardaDadosERoteiro) {
                                                 "malha_04x2.vts", "malha_4x2.txt", "malha_96x32.vts", "notas.txt"}));
   EXPECT_NE(conteudo(s / "estudo.csv"), "earlier study\n");
   for (const auto& n : alheios) EXPECT_EQ(conteudo(s / n), "the user's\n") << n;
+}
+
+// gnuplot is the first program of that name on PATH (gnuplot.exe on
+// Windows), started in the study's folder with the script; the recorder
+// stands in for it, and its status 0 leaves nothing to report.
+TEST(ProgramaEstudo, GnuplotDoPathDesenhaNaPastaDoEstudo) {
+  const teste::PastaDeTeste pasta("estudo-gnuplot-do-path");
+  const fs::path programas = fs::absolute(pasta / "programas");
+  fs::create_directories(programas);
+  const fs::path gravador(CALOR2D_GRAVADOR);
+  fs::copy_file(gravador, programas / ("gnuplot" + gravador.extension().string()));
+  const Execucao r = executar_estudo(pasta, "--malhas 4x2,8x4 --saida s", {{"PATH", programas.string()}});
+  EXPECT_EQ(r.estado, 0);
+  EXPECT_EQ(r.erro, "");
+  // "?|estudo.gp|": not an interpreter's "/c" form; on Windows the text
+  // after the program's name keeps its blank.
+  EXPECT_THAT(conteudo(pasta / "s" / "comandos"), testing::AnyOf("?|estudo.gp|", "?| estudo.gp|"));
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 
 #include <cfloat>
 #include <cmath>
+#include <thread>
 
+#include "erro_padrao_teste.hpp"
 #include "servicos/falha.hpp"
 #include "servicos/plataforma.hpp"
 
@@ -46,6 +48,7 @@ volatile double zero = 0.0;
 volatile double um = 1.0;
 volatile double grande = DBL_MAX;
 volatile double minusculo = DBL_MIN;
+volatile long double zero_longo = 0.0L;
 
 TEST(PontoFlutuante, TrapsTerminamComORelatorioMath) {
   struct Caso {
@@ -57,6 +60,10 @@ TEST(PontoFlutuante, TrapsTerminamComORelatorioMath) {
       {"1/0", [] { return um / zero; }, "\r\nrun-time error M6103: MATH\r\n- floating-point error: divide by zero\r\n"},
       {"0/0", [] { return zero / zero; }, "\r\nrun-time error M6101: MATH\r\n- floating-point error: invalid\r\n"},
       {"overflow", [] { return grande * 2.0; }, "\r\nrun-time error M6104: MATH\r\n- floating-point error: overflow\r\n"},
+      // In long double: the x87 unit, which the runtime and some library
+      // code use, traps as well.
+      {"1/0 on the x87 unit", [] { return static_cast<double>(1.0L / zero_longo); },
+       "\r\nrun-time error M6103: MATH\r\n- floating-point error: divide by zero\r\n"},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -67,8 +74,25 @@ TEST(PontoFlutuante, TrapsTerminamComORelatorioMath) {
           (void)r;
           std::_Exit(0);
         },
-        testing::ExitedWithCode(1), testing::Eq(std::string(c.relatorio)));
+        testing::ExitedWithCode(1), teste::igual_sem_cr(c.relatorio));
   }
+}
+
+// A thread the system starts arms its own traps: on Windows it starts with
+// every trap masked.
+TEST(PontoFlutuante, ThreadArmaAsSuasArmadilhas) {
+  EXPECT_EXIT(
+      {
+        preparar_ponto_flutuante();
+        std::thread([] {
+          armar_armadilhas();
+          volatile double r = um / zero;
+          (void)r;
+        }).join();
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(1),
+      teste::igual_sem_cr("\r\nrun-time error M6103: MATH\r\n- floating-point error: divide by zero\r\n"));
 }
 
 TEST(PontoFlutuante, UnderflowESubnormaisPassam) {

@@ -5,7 +5,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "coeficientes/coeficientes.hpp"
+#include "erro_padrao_teste.hpp"
 #include "execucao_teste.hpp"
 #include "malha_teste.hpp"
 #include "processamento/processamento.hpp"
@@ -304,12 +304,12 @@ TEST(GaussSeidelRapido, ThreadsDoAmbiente) {
   const char* antes = std::getenv("CALOR2D_THREADS");
   const std::string guardado = antes ? antes : "";
   for (const Caso& c : casos) {
-    setenv("CALOR2D_THREADS", c.valor, 1);
+    teste::definir_variavel("CALOR2D_THREADS", c.valor);
     EXPECT_EQ(threads_do_solver(), c.threads) << '"' << c.valor << '"';
   }
-  unsetenv("CALOR2D_THREADS");
+  teste::definir_variavel("CALOR2D_THREADS", std::nullopt);
   EXPECT_EQ(threads_do_solver(), nucleos);
-  if (antes) setenv("CALOR2D_THREADS", guardado.c_str(), 1);
+  if (antes) teste::definir_variavel("CALOR2D_THREADS", guardado);
 }
 
 namespace fs = std::filesystem;
@@ -348,10 +348,8 @@ TEST(GaussSeidelRapido, OProgramaDaAMesmaListagemComQualquerNumeroDeThreads) {
     std::ofstream(pasta / "dados_poisson.txt", std::ios::binary)
         << "malha\nsaida\n2\n" << itsolver << '\n' << itmax << "\n0\n0\n";
     fs::remove(pasta / "saida.txt");
-    const std::string cmd = "cd '" + pasta.string() + "' && COMSPEC=true CALOR2D_THREADS='" + threads + "' '" +
-                            CALOR2D_PROGRAMA + "' 2>erro.out";
-    const int s = std::system(cmd.c_str());
-    EXPECT_TRUE(WIFEXITED(s) && WEXITSTATUS(s) == 0) << threads << ": " << ler(pasta / "erro.out");
+    EXPECT_EQ(teste::executar(teste::comando_calor2d(pasta, {{"CALOR2D_THREADS", threads}})), teste::saiu_com(0))
+        << threads << ": " << ler(pasta / "erro.out");
     return ler(pasta / "saida.txt");
   };
   const std::string uma = listagem("1", 70, 3);
@@ -421,7 +419,7 @@ TEST(GaussSeidelRapidoDeathTest, OMesmoRelatorioQueAOrdemSimples) {
           varrer_simples(e, c.varreduras);
           std::_Exit(0);
         },
-        testing::ExitedWithCode(1), testing::Eq(std::string(c.relatorio)));
+        testing::ExitedWithCode(1), teste::igual_sem_cr(c.relatorio));
     std::vector<MotorRapido> motores_do_caso;
     // {2, 6, 12, ...}: two threads, groups of six, blocks of twelve sweeps;
     // the second group, sweeps 7 to 12, is thread 1's, with one tile or many.
@@ -438,7 +436,7 @@ TEST(GaussSeidelRapidoDeathTest, OMesmoRelatorioQueAOrdemSimples) {
             varrer_rapido(e, c.varreduras, m);
             std::_Exit(0);
           },
-          testing::ExitedWithCode(1), testing::Eq(std::string(c.relatorio)));
+          testing::ExitedWithCode(1), teste::igual_sem_cr(c.relatorio));
     }
   }
 }

@@ -1,8 +1,12 @@
 // An interrupt (Ctrl-C) ends the run at once: no new listing, no temporary
 // file, an earlier listing untouched; the run has its own handlers for it.
+// On Windows the run ends with STATUS_CONTROL_C_EXIT, as the console's own
+// handling of Ctrl-C ends a program.
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <cstdint>
 #include <fstream>
@@ -16,6 +20,7 @@ namespace {
 
 const std::string anterior = "listagem anterior\r\n";
 
+#ifndef _WIN32
 // The signals process `pid` has a handler of its own for (SigCgt in
 // /proc/<pid>/status): bit s-1 stands for signal s.
 std::uint64_t sinais_capturados(pid_t pid) {
@@ -24,6 +29,7 @@ std::uint64_t sinais_capturados(pid_t pid) {
     if (linha.rfind("SigCgt:", 0) == 0) return std::stoull(linha.substr(7), nullptr, 16);
   return 0;
 }
+#endif
 
 TEST(Interrupcao, DuranteOSolverTerminaSemTocarNaListagem) {
 #ifdef __SANITIZE_THREAD__
@@ -34,23 +40,22 @@ TEST(Interrupcao, DuranteOSolverTerminaSemTocarNaListagem) {
   const PastaDeTeste p("interrupcao-solver");
   for (const auto& [nome, texto] : caso_valido("2147483647")) escrever(p / nome, texto);
   escrever(p / "saida.txt", anterior);
-  const pid_t pid = iniciar_programa(p);
-  ASSERT_GT(pid, 0);
+  Processo execucao(comando_calor2d(p));
+  ASSERT_TRUE(execucao.iniciado());
   // Reading a 2 x 2 mesh takes milliseconds: after this the run is in the
   // solver, where 2147483647 calls would keep it for hours.
-  ASSERT_FALSE(esperar(pid, std::chrono::milliseconds(500)).has_value()) << ler(p / "erro.out");
+  ASSERT_FALSE(execucao.esperar(std::chrono::milliseconds(500)).has_value()) << ler(p / "erro.out");
+#ifndef _WIN32
   // The default action of SIGINT ends the run too, and leaves an earlier
   // listing as it was: only the handlers show that the run set them up.
-  const std::uint64_t capturados = sinais_capturados(pid);
+  const std::uint64_t capturados = sinais_capturados(execucao.pid());
   for (const int s : {SIGINT, SIGTERM, SIGHUP}) EXPECT_EQ(capturados >> (s - 1) & 1, 1u) << "signal " << s;
-  ::kill(pid, SIGINT);
-  const auto estado = esperar(pid, std::chrono::seconds(5));
-  if (!estado) {
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-    FAIL() << "the run went on after the interrupt";
-  }
-  EXPECT_TRUE(WIFSIGNALED(*estado) && WTERMSIG(*estado) == SIGINT);
+#endif
+  if (!execucao.interromper())
+    GTEST_SKIP() << "this test has no console to send Ctrl-C through (wine gives none without a terminal)";
+  const auto fim = execucao.esperar(std::chrono::seconds(5));
+  ASSERT_TRUE(fim.has_value()) << "the run went on after the interrupt";
+  EXPECT_TRUE(fim->interrompido) << testing::PrintToString(*fim);
   EXPECT_EQ(ler(p / "saida.txt"), anterior);
   EXPECT_TRUE(temporarios(p).empty());
   EXPECT_EQ(ler(p / "erro.out"), "");
@@ -59,6 +64,9 @@ TEST(Interrupcao, DuranteOSolverTerminaSemTocarNaListagem) {
 // While the listing is being written: the write is stopped by the file
 // size limit, whose signal raises the interrupt right inside the writing.
 TEST(Interrupcao, DuranteAGravacaoRemoveOTemporario) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the interrupt is raised inside the write by a file size limit, which only POSIX has";
+#else
   const PastaDeTeste p("interrupcao-gravacao");
   escrever(p / "saida.txt", anterior);
   const pid_t pid = ::fork();
@@ -72,11 +80,12 @@ TEST(Interrupcao, DuranteAGravacaoRemoveOTemporario) {
     gravar_arquivo_inteiro("saida.txt", std::string(100000, 'x'));
     ::_exit(3);  // not reached: the interrupt ends the process
   }
-  const auto estado = esperar(pid, std::chrono::seconds(10));
-  ASSERT_TRUE(estado.has_value());
-  EXPECT_TRUE(WIFSIGNALED(*estado) && WTERMSIG(*estado) == SIGINT) << *estado;
+  int estado = 0;
+  ASSERT_EQ(::waitpid(pid, &estado, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGINT) << estado;
   EXPECT_EQ(ler(p / "saida.txt"), anterior);
   EXPECT_TRUE(temporarios(p).empty());
+#endif
 }
 
 }  // namespace

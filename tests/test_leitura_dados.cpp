@@ -1,7 +1,6 @@
 // The run data file: seven values, one per line, descriptions ignored.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -21,12 +20,13 @@ TEST(LeituraDados, SeteValoresComDescricoes) {
   const teste::PastaDeTeste pasta("leitura-dados");
   const fs::path anterior = fs::current_path();
   fs::current_path(pasta);
-  setenv("COMSPEC", "true", 1);  // no editor in tests
+  teste::definir_variavel("COMSPEC", CALOR2D_GRAVADOR);  // no editor in tests
   std::ofstream("dados_poisson.txt", std::ios::binary)
       << "'malha 1'  nome da malha\r\nsaida resultados\r\n\r\n2 problema\r\n  100 itsolver\r\n7\r\n2 metricas\r\n"
          "1 coeficientes\r\nlixo\r\n";
   Estado e;
   leitura_dados(e);
+  teste::definir_variavel("COMSPEC", std::nullopt);
   fs::current_path(anterior);
   EXPECT_EQ(nome_aparado(e.nome_entrada), "malha 1");
   EXPECT_EQ(e.nome_entrada[119], ' ');

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include <sys/wait.h>
 
 #include "coeficientes/coeficientes.hpp"
 #include "dados/dados.hpp"
+#include "erro_padrao_teste.hpp"
 #include "execucao_teste.hpp"
 #include "gerador.hpp"
 #include "processamento/processamento.hpp"
@@ -341,11 +341,12 @@ class Arquivos : public ::testing::Test {
   }
 
   // Runs calor2d-malha with `argumentos` here; the exit status, and what it
-  // wrote on standard error in `erro`.
+  // wrote on standard error in `erro`. Its standard output is in saida.out.
+  // Both are text, with CR LF line ends on Windows: `erro` has LF.
   static int calor2d_malha(const std::string& argumentos, std::string& erro) {
-    const int r = std::system(("'" CALOR2D_MALHA "' " + argumentos + " >saida.out 2>erro.out").c_str());
-    erro = conteudo("erro.out");
-    return WIFEXITED(r) ? WEXITSTATUS(r) : -1;
+    const int r = teste::executar(teste::comando_com_palavras(CALOR2D_MALHA, argumentos, fs::current_path())).codigo;
+    erro = teste::sem_cr(conteudo("erro.out"));
+    return r;
   }
 
   teste::PastaDeTeste pasta_{"gerador"};
@@ -435,7 +436,7 @@ TEST_F(Arquivos, ProgramaAjudaEVersao) {
     EXPECT_NE(ajuda.find(opcao), std::string::npos) << opcao;
   EXPECT_NE(ajuda.find("--tipo 1|2=2"), std::string::npos) << ajuda;  // the default shown
   ASSERT_EQ(calor2d_malha("--version", erro), 0);
-  EXPECT_EQ(conteudo("saida.out"), "calor2d-malha " CALOR2D_VERSAO "\n");
+  EXPECT_EQ(teste::sem_cr(conteudo("saida.out")), "calor2d-malha " CALOR2D_VERSAO "\n");
   EXPECT_EQ(erro, "");
   EXPECT_FALSE(fs::exists("malha.txt"));
 }
@@ -482,7 +483,7 @@ TEST_F(Arquivos, ExemploFeitoPeloGerador) {
 TEST_F(Arquivos, ExemploConvergido) {
   for (const auto& f : fs::directory_iterator(exemplo)) fs::copy(f.path(), f.path().filename());
   auto rodar = [] {
-    EXPECT_EQ(std::system("COMSPEC=true '" CALOR2D_PROGRAMA "' 2>erro.out"), 0) << conteudo("erro.out");
+    EXPECT_EQ(teste::executar(teste::comando_calor2d(fs::current_path())), teste::saiu_com(0)) << conteudo("erro.out");
     std::vector<std::string> linhas;
     std::istringstream s(conteudo("resultados.txt"));
     for (std::string l; std::getline(s, l);) linhas.push_back(l);
@@ -511,6 +512,9 @@ TEST_F(Arquivos, ExemploConvergido) {
 // The COMSPEC stand-in opens the named file in $VISUAL, else $EDITOR (with
 // its options), and does nothing without either.
 TEST_F(Arquivos, InterpretadorDeComandos) {
+#ifdef _WIN32
+  GTEST_SKIP() << "tools/editor.sh stands in for the command interpreter on POSIX systems only";
+#else
   const std::string shim = (fs::path(CALOR2D_FIXTURES) / ".." / ".." / "tools" / "editor.sh").string();
   std::ofstream("editor_falso.sh") << "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done >>editado.out\n";
   fs::permissions("editor_falso.sh", fs::perms::owner_all);
@@ -535,6 +539,7 @@ TEST_F(Arquivos, InterpretadorDeComandos) {
     EXPECT_EQ(WIFEXITED(r) ? WEXITSTATUS(r) : -1, c.estado) << c.ambiente << " " << c.comando;
     EXPECT_EQ(conteudo("editado.out"), c.editado) << c.ambiente << " " << c.comando;
   }
+#endif
 }
 
 // calor2d on the generated grids, solved until more sweeps change nothing:

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "coeficientes/coeficientes.hpp"
+#include "erro_padrao_teste.hpp"
 #include "malha_teste.hpp"
 #include "servicos/falha.hpp"
 #include "servicos/plataforma.hpp"
@@ -178,7 +179,7 @@ TEST(MetricasDegeneradas, TerminamComORelatorioMath) {
           metricas(e);
           std::_Exit(0);
         },
-        testing::ExitedWithCode(1), testing::Eq(c.relatorio));
+        testing::ExitedWithCode(1), teste::igual_sem_cr(c.relatorio));
   }
 }
 

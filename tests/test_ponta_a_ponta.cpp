@@ -8,17 +8,16 @@
 // regression values. Everything else in them is checked without calor2d by
 // conferir_listagem; fixtures/ponta_a_ponta/README.md says what.
 //
-// COMSPEC names a small script in place of the command interpreter: it
-// records the arguments it is given and copies the file the editor would
-// open, so the tests see the command texts and what the editor would show.
+// COMSPEC names the recorder (tests/gravador) in place of the command
+// interpreter: it records the command texts it is given and copies the file
+// the editor would open, so the tests see the commands and what the editor
+// would show.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -46,27 +45,19 @@ struct Execucao {
 
 class PontaAPonta : public testing::Test {
  protected:
-  void SetUp() override {
-    // $2 is "notepad <file>": the file is copied as the editor would find it.
-    escrever(pasta_ / "editor.sh",
-             "#!/bin/sh\n"
-             "printf '%s|' \"$@\" >> comandos\n"
-             "cat -- \"${2#notepad }\" > aberto_no_editor\n");
-    fs::permissions(pasta_ / "editor.sh", fs::perms::owner_all);
-  }
-
   void copiar_malha(const std::string& base) {
     for (const char* sufixo : {".txt", "_vert_fict.txt", "_cent_fict.txt"})
       fs::copy_file(fixtures / (base + sufixo), pasta_ / (base + sufixo), fs::copy_options::overwrite_existing);
   }
 
-  // Runs calor2d in the scratch folder, `antes` being shell words put in
-  // front of the program (limits, a privilege drop).
+  // Runs calor2d in the scratch folder. `antes`, when given, are shell
+  // words put in front of the program (limits, variables, a privilege drop;
+  // POSIX only): the program then runs under sh.
   Execucao executar(const std::string& antes = "") {
-    const std::string cmd = "cd '" + pasta_.string() + "' && export COMSPEC='" + (pasta_ / "editor.sh").string() +
-                            "' && " + antes + " '" CALOR2D_PROGRAMA "' 2>erro.out >saida.out";
-    const int s = std::system(cmd.c_str());
-    return {WIFEXITED(s) ? WEXITSTATUS(s) : -1, ler(pasta_ / "erro.out"), ler(pasta_ / "saida.out")};
+    calor2d::teste::Comando c = calor2d::teste::comando_calor2d(pasta_);
+    if (!antes.empty()) c.argumentos = {"sh", "-c", antes + " \"$0\"", CALOR2D_PROGRAMA};
+    c.saida = "saida.out";
+    return {calor2d::teste::executar(c).codigo, ler(pasta_ / "erro.out"), ler(pasta_ / "saida.out")};
   }
 
   std::string comandos() const { return ler(pasta_ / "comandos"); }
@@ -137,6 +128,37 @@ TEST_F(PontaAPonta, ListagemCompletaByteAByte) {
   }
 }
 
+// A name of the run data file as the system spells it: on POSIX its bytes;
+// on Windows the characters its Windows-1252 bytes stand for. (Bytes from
+// 0xA0 up only, where Windows-1252 and Latin-1, and so UTF-16, agree.)
+fs::path nome_no_sistema(const std::string& bytes) {
+#ifdef _WIN32
+  std::wstring caracteres;
+  for (const unsigned char c : bytes) caracteres.push_back(static_cast<wchar_t>(c));
+  return fs::path(caracteres);
+#else
+  return fs::path(bytes);
+#endif
+}
+
+// Accented names in the run data file (Windows-1252 bytes) name the mesh
+// files read and the listing written, and reach the editor as the same
+// bytes.
+TEST_F(PontaAPonta, NomesAcentuados) {
+  const std::string malha = "malha_\xE7\xE3o", listagem = "sa\xED" "da";  // "malha_ção", "saída"
+  for (const char* sufixo : {".txt", "_vert_fict.txt", "_cent_fict.txt"})
+    fs::copy_file(fixtures / ("malha_minima" + std::string(sufixo)), pasta_ / nome_no_sistema(malha + sufixo));
+  escrever(pasta_ / "dados_poisson.txt", malha + "\n" + listagem + "\n1\n4\n0\n1\n0\n");
+
+  const Execucao r = executar();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.erro, "");
+  const std::string escrita = ler(pasta_ / nome_no_sistema(listagem + ".txt"));
+  EXPECT_NE(escrita.find(malha), std::string::npos);
+  EXPECT_TRUE(ler(pasta_ / "aberto_no_editor") == escrita);
+  EXPECT_EQ(comandos(), "/c|notepad dados_poisson.txt|/c|notepad " + listagem + ".txt|");
+}
+
 // A real volume whose four vertices share one y coordinate has a zero
 // Jacobian: the metrics divide by it, the run ends with the divide-by-zero
 // report, and no listing is written over the earlier one.
@@ -154,6 +176,43 @@ TEST_F(PontaAPonta, VolumeDegeneradoTerminaSemListagem) {
   EXPECT_EQ(comandos(), "/c|notepad dados_poisson.txt|");
   EXPECT_EQ(ler(pasta_ / "saida.txt"), "listagem anterior\r\n");
   EXPECT_THAT(temporarios(), testing::IsEmpty());
+}
+
+// FNV-1a of 64 bits: the fingerprint of a listing too large to keep among
+// the fixtures.
+std::uint64_t impressao(const std::string& bytes) {
+  std::uint64_t h = 0xcbf29ce484222325u;
+  for (const char c : bytes) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 0x100000001b3u;
+  }
+  return h;
+}
+
+// A long run on a fine grid leaves one listing, the same bytes on every
+// system: the 192 x 64 elliptic grid of calor2d-malha, problem 2, 20 000
+// sweeps. The size, fingerprint and last lines are those of the Linux
+// build; the Windows build, run under wine in CI, must give them too. (Each
+// system's own sine once made 2 094 of its lines differ.)
+TEST_F(PontaAPonta, ListagemLongaIgualEmTodoSistema) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the long run checks the listing's bytes across systems; a sanitizer would take minutes over it "
+                  "and check nothing more";
+#endif
+  calor2d::teste::Comando malha =
+      calor2d::teste::comando_com_palavras(CALOR2D_MALHA, "--n1 192 --n2 64 --tipo 2 --saida malha", pasta_);
+  ASSERT_EQ(calor2d::teste::executar(malha), calor2d::teste::saiu_com(0)) << ler(pasta_ / "erro.out");
+  escrever(pasta_ / "dados_poisson.txt", "malha\nsaida\n2\n2000\n10\n0\n0\n");
+  const Execucao r = executar();
+  ASSERT_EQ(r.status, 0) << r.erro;
+  const std::string listagem = ler(pasta_ / "saida.txt");
+  EXPECT_THAT(listagem, testing::EndsWith("\r\n    2.700817168527024E-01     = Tm_num: Temperatura m\xE9"
+                                          "dia num\xE9rica [\xB0"
+                                          "C]\r\n    2.701898230462340E-01     = Tm_an:  Temperatura m\xE9"
+                                          "dia anal\xEDtica [\xB0"
+                                          "C]\r\n"));
+  EXPECT_EQ(listagem.size(), 1306988u);
+  EXPECT_EQ(impressao(listagem), 0xcee4f028a9185de5u);
 }
 
 // A listing that cannot be written ends the run with its report and status
@@ -190,30 +249,39 @@ class ListagemNaoGravada : public PontaAPonta {
   }
 };
 
-TEST_F(ListagemNaoGravada, PastaInexistenteOuEscritaInterrompida) {
-  const ListagemQueFalha casos[] = {
-      {"a folder that does not exist", "nao_existe/saida", "", [](const fs::path&) {}, "",
-       "\r\nrun-time error F6400: OPEN(nao_existe/saida.txt)\r\n"
-       "- the results listing cannot be opened for writing: No such file or directory\r\n"},
-      // The file size limit (in 512-byte blocks) stops the write half-way;
-      // with SIGXFSZ ignored the write fails instead of killing the run.
-      {"a write that fails half-way", "saida", "saida.txt", [](const fs::path&) {},
-       "trap '' XFSZ && ulimit -f 4 &&",
-       "\r\nrun-time error F6510: WRITE(saida.txt)\r\n"
-       "- the results listing cannot be written and put in place: File too large; "
-       "an earlier listing of this name is kept as it was\r\n"},
-  };
-  for (const auto& c : casos) conferir(c);
+TEST_F(ListagemNaoGravada, PastaInexistente) {
+  conferir({"a folder that does not exist", "nao_existe/saida", "", [](const fs::path&) {}, "",
+            "\r\nrun-time error F6400: OPEN(nao_existe/saida.txt)\r\n"
+            "- the results listing cannot be opened for writing: No such file or directory\r\n"});
   EXPECT_FALSE(fs::exists(pasta_ / "nao_existe"));
+}
+
+TEST_F(ListagemNaoGravada, EscritaInterrompida) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a write is stopped half-way by a file size limit, which only POSIX has";
+#endif
+  // The file size limit (in 512-byte blocks) stops the write half-way;
+  // with SIGXFSZ ignored the write fails instead of killing the run.
+  conferir({"a write that fails half-way", "saida", "saida.txt", [](const fs::path&) {},
+            "trap '' XFSZ && ulimit -f 4 &&",
+            "\r\nrun-time error F6510: WRITE(saida.txt)\r\n"
+            "- the results listing cannot be written and put in place: File too large; "
+            "an earlier listing of this name is kept as it was\r\n"});
 }
 
 // Each system call of the listing's write made to fail in turn by the
 // library preloaded into the run (falhas_do_sistema.cpp), on the temporary
 // file that would have replaced the listing.
+#ifndef CALOR2D_FALHAS
+#define CALOR2D_FALHAS ""  // Windows: the tests that preload it are skipped
+#endif
 const std::string falhar =
     "LD_PRELOAD='" CALOR2D_FALHAS "' ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:verify_asan_link_order=0\" CALOR2D_FALHAR=";
 
 TEST_F(ListagemNaoGravada, ChamadaDoSistemaQueFalha) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the failures are made by a library preloaded into the run, which only POSIX has";
+#endif
   const auto nada = [](const fs::path&) {};
   const std::string escrita = falhar + "write", disco = falhar + "fsync", fechamento = falhar + "close",
                     troca = falhar + "rename";
@@ -248,24 +316,35 @@ TEST_F(ListagemNaoGravada, ChamadaDoSistemaQueFalha) {
 
 // Permission bits do not stop root: the runs then go without the
 // capabilities that pass them (the words `sem_privilegio` puts in front of
-// the program), and where those cannot be dropped the test is skipped.
+// the program), and where those cannot be dropped the test is skipped. On
+// Windows the read-only attribute stands for the permission bits; under
+// wine, run as root, it does not stop the user either.
 class ListagemSomenteLeitura : public ListagemNaoGravada {
  protected:
   void SetUp() override {
     ListagemNaoGravada::SetUp();
+#ifdef _WIN32
+    escrever(pasta_ / "sonda.txt", "");
+    somente_leitura(pasta_ / "sonda.txt");
+    if (std::ofstream(pasta_ / "sonda.txt", std::ios::app))
+      GTEST_SKIP() << "the read-only attribute does not stop this user (wine run as root)";
+#else
     fs::create_directory(pasta_ / "sonda");
     somente_leitura(pasta_ / "sonda");
     // Whether a program started after `antes` is refused a new file there
     // (each probe asks for a file of a new name).
     const auto barrado = [this](const std::string& antes) {
-      const std::string cmd =
-          "cd '" + pasta_.string() + "' && " + antes + " sh -c '! mktemp -p sonda >/dev/null 2>&1'";
-      return std::system(cmd.c_str()) == 0;
+      calor2d::teste::Comando sonda;
+      sonda.argumentos = {"sh", "-c", antes + " sh -c '! mktemp -p sonda >/dev/null 2>&1'"};
+      sonda.pasta = pasta_;
+      sonda.erro.clear();
+      return calor2d::teste::executar(sonda).codigo == 0;
     };
     if (barrado(sem_privilegio)) return;
     sem_privilegio = "setpriv --bounding-set=-dac_override,-dac_read_search ";
     if (!barrado(sem_privilegio))
       GTEST_SKIP() << "permission bits do not stop this user, and setpriv cannot drop the capabilities that pass them";
+#endif
   }
 
   static void somente_leitura(const fs::path& p) {
@@ -275,17 +354,21 @@ class ListagemSomenteLeitura : public ListagemNaoGravada {
   std::string sem_privilegio;
 };
 
+// (On Windows a read-only folder still takes new files: only the listing's
+// own read-only attribute is tried there.)
 TEST_F(ListagemSomenteLeitura, PastaOuListagemSomenteLeitura) {
   const ListagemQueFalha casos[] = {
+      {"a read-only listing", "protegida", "protegida.txt",
+       [&](const fs::path& pasta) { somente_leitura(pasta / "protegida.txt"); }, "",
+       "\r\nrun-time error F6400: OPEN(protegida.txt)\r\n"
+       "- the results listing cannot be opened for writing: Permission denied\r\n"},
+#ifndef _WIN32
       // No listing there yet, and no new file may be created.
       {"a read-only folder", "somente_leitura/saida", "",
        [&](const fs::path& pasta) { somente_leitura(pasta / "somente_leitura"); }, "",
        "\r\nrun-time error F6400: OPEN(somente_leitura/saida.txt)\r\n"
        "- the results listing cannot be opened for writing: Permission denied\r\n"},
-      {"a read-only listing", "protegida", "protegida.txt",
-       [&](const fs::path& pasta) { somente_leitura(pasta / "protegida.txt"); }, "",
-       "\r\nrun-time error F6400: OPEN(protegida.txt)\r\n"
-       "- the results listing cannot be opened for writing: Permission denied\r\n"},
+#endif
   };
   fs::create_directory(pasta_ / "somente_leitura");
   for (const auto& c : casos) conferir(c, sem_privilegio);
@@ -295,6 +378,10 @@ TEST_F(ListagemSomenteLeitura, PastaOuListagemSomenteLeitura) {
 // the same bytes as anywhere else. A write that fails there loses the
 // earlier listing, and the report does not claim it was kept.
 TEST_F(ListagemSomenteLeitura, ListagemGravavelEmPastaSomenteLeituraEGravadaNoLugar) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a read-only folder still takes new files on Windows, and the failing write needs a preloaded "
+                  "library, which only POSIX has";
+#endif
   copiar_malha("malha_l");
   escrever(pasta_ / "dados_poisson.txt", "malha_l\nsaida\n1\n2\n3\n1\n1\n");
   ASSERT_EQ(executar().status, 0);
@@ -317,12 +404,18 @@ TEST_F(ListagemSomenteLeitura, ListagemGravavelEmPastaSomenteLeituraEGravadaNoLu
             "- the results listing could not be written: Input/output error\r\n"});
 }
 
-// A listing name that is a link to the null device: the run ends normally,
-// and the link, the device and the folder are as they were.
+// A listing name that is the null device (on POSIX a link to /dev/null, on
+// Windows the device name NUL): the run ends normally, and the name, the
+// device and the folder are as they were.
 TEST_F(PontaAPonta, ListagemNoDispositivoNulo) {
   copiar_malha("malha_minima");
-  escrever(pasta_ / "dados_poisson.txt", "malha_minima\nsaida\n1\n4\n2\n1\n1\n");
+#ifdef _WIN32
+  const std::string saida = "NUL";
+#else
+  const std::string saida = "saida";
   fs::create_symlink("/dev/null", pasta_ / "saida.txt");
+#endif
+  escrever(pasta_ / "dados_poisson.txt", "malha_minima\n" + saida + "\n1\n4\n2\n1\n1\n");
   const auto conteudo = [this] {
     std::vector<std::string> nomes;
     for (const auto& a : fs::directory_iterator(pasta_)) nomes.push_back(a.path().filename().string());
@@ -337,9 +430,11 @@ TEST_F(PontaAPonta, ListagemNoDispositivoNulo) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.erro, "");
   EXPECT_EQ(conteudo(), esperado);
-  EXPECT_EQ(comandos(), "/c|notepad dados_poisson.txt|/c|notepad saida.txt|");
+  EXPECT_EQ(comandos(), "/c|notepad dados_poisson.txt|/c|notepad " + saida + ".txt|");
+#ifndef _WIN32
   EXPECT_EQ(fs::read_symlink(pasta_ / "saida.txt"), "/dev/null");
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
+#endif
   EXPECT_EQ(ler(pasta_ / "aberto_no_editor"), "");
 }
 

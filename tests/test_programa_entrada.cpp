@@ -2,7 +2,6 @@
 // file, the editor hand-off through COMSPEC, and the first mesh read.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "erro_padrao_teste.hpp"
 #include "execucao_teste.hpp"
 
 namespace {
@@ -25,14 +25,15 @@ struct Execucao {
   std::string erro;
 };
 
-// Runs calor2d in `pasta` with COMSPEC set to `comspec` (a program that
-// does nothing by default, so no editor is ever involved) and the given
-// arguments; standard output goes to saida.out.
-Execucao executar(const fs::path& pasta, const std::string& comspec = "true", const std::string& argumentos = "") {
-  const std::string cmd = "cd '" + pasta.string() + "' && COMSPEC='" + comspec + "' '" CALOR2D_PROGRAMA "' " +
-                          argumentos + " >saida.out 2>erro.out";
-  const int s = std::system(cmd.c_str());
-  return {WIFEXITED(s) ? WEXITSTATUS(s) : -1, ler(pasta / "erro.out")};
+// Runs calor2d in `pasta` with COMSPEC naming the recorder (tests/gravador)
+// or the program `comspec`, and the given arguments; standard output goes to
+// saida.out.
+Execucao executar(const fs::path& pasta, const std::string& comspec = CALOR2D_GRAVADOR,
+                  const std::vector<std::string>& argumentos = {}) {
+  calor2d::teste::Comando c = calor2d::teste::comando_calor2d(pasta, {{"COMSPEC", comspec}});
+  c.argumentos.insert(c.argumentos.end(), argumentos.begin(), argumentos.end());
+  c.saida = "saida.out";
+  return {calor2d::teste::executar(c).codigo, ler(pasta / "erro.out")};
 }
 
 using calor2d::teste::PastaDeTeste;
@@ -47,39 +48,43 @@ std::vector<std::string> arquivos(const fs::path& pasta) {
 // Asked for help or the version by its one argument, calor2d answers on
 // standard output and neither runs nor touches a file; the editor is not
 // started either.
+// (The recorder would leave the file "comandos".) On Windows the answer's
+// lines end in CR LF, as console text does there.
 TEST(ProgramaEntrada, AjudaEVersaoNaoTocamArquivos) {
   const PastaDeTeste p("entrada-ajuda");
-  const std::string comspec = (p / "nao_chamar.sh").string();
-  escrever(comspec, "#!/bin/sh\ntouch editor_chamado\n");
-  fs::permissions(comspec, fs::perms::owner_all);
   for (const char* argumento : {"--help", "-h"}) {
-    const Execucao r = executar(p, comspec, argumento);
+    const Execucao r = executar(p, CALOR2D_GRAVADOR, {argumento});
     EXPECT_EQ(r.status, 0) << argumento;
     EXPECT_EQ(r.erro, "") << argumento;
-    const std::string ajuda = ler(p / "saida.out");
+    const std::string ajuda = calor2d::teste::sem_cr(ler(p / "saida.out"));
     EXPECT_EQ(ajuda.rfind("calor2d " CALOR2D_VERSAO ": ", 0), 0u) << ajuda;
     for (const char* nome : {"dados_poisson.txt", "_vert_fict.txt", "_cent_fict.txt", "<listing>.txt", "COMSPEC"})
       EXPECT_NE(ajuda.find(nome), std::string::npos) << nome;
   }
-  const Execucao r = executar(p, comspec, "--version");
+  const Execucao r = executar(p, CALOR2D_GRAVADOR, {"--version"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(ler(p / "saida.out"), "calor2d " CALOR2D_VERSAO "\n");
-  EXPECT_EQ(arquivos(p), (std::vector<std::string>{"erro.out", "nao_chamar.sh", "saida.out"}));
+  EXPECT_EQ(calor2d::teste::sem_cr(ler(p / "saida.out")), "calor2d " CALOR2D_VERSAO "\n");
+  EXPECT_EQ(arquivos(p), (std::vector<std::string>{"erro.out", "saida.out"}));
 }
 
 // Any other arguments are ignored, as they always were: the run goes on as
 // without them (here, in an empty folder, to F6501 on the new empty file).
 TEST(ProgramaEntrada, OutrosArgumentosIgnorados) {
-  for (const char* argumentos : {"--help extra", "-h -h", "--version --help", "--ajuda", "-v", "dados.txt", "''"}) {
+  const std::vector<std::string> casos[] = {{"--help", "extra"}, {"-h", "-h"}, {"--version", "--help"}, {"--ajuda"},
+                                            {"-v"},              {"dados.txt"}, {""}};
+  for (const auto& argumentos : casos) {
+    const std::string nome = testing::PrintToString(argumentos);
     const PastaDeTeste p("entrada-argumentos");
-    const Execucao r = executar(p, "true", argumentos);
-    EXPECT_EQ(r.status, 1) << argumentos;
+    const Execucao r = executar(p, CALOR2D_GRAVADOR, argumentos);
+    EXPECT_EQ(r.status, 1) << nome;
     EXPECT_EQ(r.erro,
               "\r\nrun-time error F6501: READ(dados_poisson.txt)\r\n"
               "- end of file: expected the value of nome_entrada (line 1)\r\n")
-        << argumentos;
-    EXPECT_EQ(ler(p / "saida.out"), "") << argumentos;
-    EXPECT_EQ(arquivos(p), (std::vector<std::string>{"dados_poisson.txt", "erro.out", "saida.out"})) << argumentos;
+        << nome;
+    EXPECT_EQ(ler(p / "saida.out"), "") << nome;
+    EXPECT_EQ(arquivos(p),
+              (std::vector<std::string>{"aberto_no_editor", "comandos", "dados_poisson.txt", "erro.out", "saida.out"}))
+        << nome;
   }
 }
 
@@ -104,20 +109,33 @@ TEST(ProgramaEntrada, SeisValoresFalhamNoSetimo) {
             "- end of file: expected the value of lista_coeficientes (line 8)\r\n");
 }
 
+// The recorder saves what salvo_no_editor holds over the file it is given,
+// as a user would in the editor.
 TEST(ProgramaEntrada, OEditorRecebeOComandoEOQueEleGravaELido) {
   const PastaDeTeste p("entrada-editor");
-  const fs::path gravador = p / "gravador.sh";
-  escrever(gravador,
-           "#!/bin/sh\n"
-           "printf '%s\\n' \"$#\" \"$1\" \"$2\" > argumentos.txt\n"
-           "printf 'gravada\\nsaida\\n1\\n1\\n1\\n0\\n0\\n' > dados_poisson.txt\n");
-  fs::permissions(gravador, fs::perms::owner_all);
-  const Execucao r = executar(p, gravador.string());
-  EXPECT_EQ(ler(p / "argumentos.txt"), "2\n/c\nnotepad dados_poisson.txt\n");
+  escrever(p / "salvo_no_editor", "gravada\nsaida\n1\n1\n1\n0\n0\n");
+  const Execucao r = executar(p);
+  EXPECT_EQ(ler(p / "comandos"), "/c|notepad dados_poisson.txt|");
   EXPECT_EQ(r.status, 1);
   // The mesh name the recorder wrote is the one the run looks for.
   EXPECT_EQ(r.erro, "\r\nrun-time error F6501: READ(gravada.txt)\r\n- end of file: expected the value of N1 (line 1)\r\n");
   EXPECT_TRUE(fs::exists(p / "gravada.txt"));
+}
+
+// An interpreter whose path holds blanks is still found (on Windows its path
+// is the one part of the command line quoted), and the command text
+// arrives after "/c" unchanged. Wine quotes such a path itself when it is
+// left bare, so there only the finding is checked.
+TEST(ProgramaEntrada, InterpretadorNumaPastaComBrancos) {
+  const PastaDeTeste p("entrada-interpretador-brancos");
+  const fs::path gravador(CALOR2D_GRAVADOR);
+  fs::create_directories(p / "pasta com brancos");
+  const fs::path interpretador = fs::absolute(p / "pasta com brancos" / gravador.filename());
+  fs::copy_file(gravador, interpretador);
+  escrever(p / "dados_poisson.txt", "m\ns\n1\n1\n1\n0\n0\n");
+  const Execucao r = executar(p, interpretador.string());
+  EXPECT_EQ(ler(p / "comandos"), "/c|notepad dados_poisson.txt|");
+  EXPECT_EQ(r.status, 1);  // the mesh file m.txt is empty
 }
 
 TEST(ProgramaEntrada, InterpretadorInexistenteNaoPara) {

@@ -4,12 +4,15 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -20,8 +23,9 @@
 #include <thread>
 
 #include "dados/dados.hpp"
-#include "execucao_teste.hpp"
 #include "dados/relatorio.hpp"
+#include "erro_padrao_teste.hpp"
+#include "execucao_teste.hpp"
 #include "processamento/processamento.hpp"
 #include "servicos/falha.hpp"
 
@@ -91,27 +95,25 @@ Estado estado_pequeno(int problema, int tipo_malha, int lista_metricas, int list
   return e;
 }
 
-// Each test runs in a folder of its own, with COMSPEC naming a script that
-// records the command it is given instead of starting an editor.
+// Each test runs in a folder of its own, with COMSPEC naming the recorder
+// (tests/gravador), which records the command it is given in the file
+// "comandos" instead of starting an editor.
 class Listagem : public testing::Test {
  protected:
   void SetUp() override {
     definir_modo_de_falha(ModoDeFalha::lancar);
     original_ = fs::current_path();
     fs::current_path(pasta_);
-    const fs::path gravador = pasta_ / "gravador.sh";
-    gravar(gravador, "#!/bin/sh\nprintf '%s|' \"$@\" >> '" + (pasta_ / "comandos").string() + "'\n");
-    fs::permissions(gravador, fs::perms::owner_all);
-    ::setenv("COMSPEC", gravador.c_str(), 1);
+    teste::definir_variavel("COMSPEC", CALOR2D_GRAVADOR);
   }
 
   void TearDown() override {
-    ::unsetenv("COMSPEC");
+    teste::definir_variavel("COMSPEC", std::nullopt);
     fs::current_path(original_);
     definir_modo_de_falha(ModoDeFalha::sair);
   }
 
-  // The commands given to the interpreter so far, arguments ended by '|'.
+  // The commands given to the interpreter so far, each as "/c|<text>|".
   std::string comandos() const { return ler(pasta_ / "comandos"); }
 
   std::vector<std::string> temporarios() const { return teste::temporarios(pasta_); }
@@ -232,6 +234,9 @@ TEST_F(Listagem, SubstituiOArquivoDeMalhaOuDeDados) {
 }
 
 TEST_F(Listagem, LinkSimbolicoSubstituiOArquivoApontado) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links need a privilege on Windows";
+#endif
   fs::create_directory("sub");
   gravar("sub/alvo.txt", "listagem anterior\r\n");
   fs::permissions("sub/alvo.txt", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
@@ -255,7 +260,10 @@ TEST_F(Listagem, LinkSimbolicoSubstituiOArquivoApontado) {
 }
 
 TEST_F(Listagem, SemInterpretadorSegueEmFrente) {
-  ::unsetenv("COMSPEC");  // cmd.exe does not exist here: the launch fails and is ignored
+#ifdef _WIN32
+  GTEST_SKIP() << "cmd.exe is there on Windows, and the editor it would start cannot run in a test";
+#endif
+  teste::definir_variavel("COMSPEC", std::nullopt);  // cmd.exe does not exist here: the launch fails and is ignored
   Estado e = estado_pequeno(1, 1, 0, 0);
   relatorio(e);
   EXPECT_EQ(ler("saida.txt"), texto_da_listagem(e));
@@ -264,19 +272,15 @@ TEST_F(Listagem, SemInterpretadorSegueEmFrente) {
 // Names that cannot be opened for writing end the run with the OPEN report
 // naming the listing, leave whatever had that name as it was, leave no
 // temporary file and start no editor.
-TEST_F(Listagem, NomeQueNaoPodeSerAberto) {
-  const struct {
-    const char* caso;
-    const char* nome_saida;
-    std::function<void()> preparar;
-  } casos[] = {
-      {"an existing folder", "pasta", [] { fs::create_directory("pasta.txt"); }},
-      {"a path through a regular file", "arquivo/saida", [] { gravar("arquivo", "x"); }},
-      {"a folder that does not exist", "nao_existe/saida", [] {}},
-      {"a folder of the kernel", "/proc/calor2d", [] {}},
-      {"a link to itself", "laco", [] { fs::create_symlink("laco.txt", "laco.txt"); }},
-  };
-  for (const auto& c : casos) {
+struct NomeRecusado {
+  const char* caso;
+  const char* nome_saida;
+  std::function<void()> preparar;
+};
+
+class NomeQueNaoPodeSerAberto : public Listagem {
+ protected:
+  void conferir(const NomeRecusado& c) {
     SCOPED_TRACE(c.caso);
     c.preparar();
     Estado e = estado_pequeno(1, 1, 0, 0);
@@ -294,8 +298,28 @@ TEST_F(Listagem, NomeQueNaoPodeSerAberto) {
     EXPECT_THAT(temporarios(), testing::IsEmpty());
     EXPECT_EQ(comandos(), "");
   }
+};
+
+TEST_F(NomeQueNaoPodeSerAberto, PastasEArquivos) {
+  const NomeRecusado casos[] = {
+      {"an existing folder", "pasta", [] { fs::create_directory("pasta.txt"); }},
+      {"a path through a regular file", "arquivo/saida", [] { gravar("arquivo", "x"); }},
+      {"a folder that does not exist", "nao_existe/saida", [] {}},
+  };
+  for (const auto& c : casos) conferir(c);
   EXPECT_TRUE(fs::is_directory("pasta.txt"));
   EXPECT_EQ(ler("arquivo"), "x");
+}
+
+TEST_F(NomeQueNaoPodeSerAberto, ObjetosDoPosix) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the kernel's folders and symbolic links are POSIX's";
+#endif
+  const NomeRecusado casos[] = {
+      {"a folder of the kernel", "/proc/calor2d", [] {}},
+      {"a link to itself", "laco", [] { fs::create_symlink("laco.txt", "laco.txt"); }},
+  };
+  for (const auto& c : casos) conferir(c);
 }
 
 // A device or a named pipe cannot be replaced: the listing is written into
@@ -303,6 +327,10 @@ TEST_F(Listagem, NomeQueNaoPodeSerAberto) {
 // reader, which here gets the whole listing; a reader that goes away makes
 // the write fail with the WRITE report, not with the pipe signal.
 TEST_F(Listagem, DispositivoOuFilaRecebemAListagemNoLugar) {
+#ifdef _WIN32
+  GTEST_SKIP() << "links to devices and named pipes in a folder are POSIX's (Windows' device names: "
+                  "DispositivoDoWindowsRecebeAListagemNoLugar)";
+#else
   Estado e = estado_pequeno(1, 1, 1, 1);
   fs::create_symlink("/dev/null", "saida.txt");
   relatorio(e);
@@ -334,6 +362,30 @@ TEST_F(Listagem, DispositivoOuFilaRecebemAListagemNoLugar) {
   EXPECT_TRUE(fs::is_fifo("fila.txt"));
   EXPECT_THAT(temporarios(), testing::IsEmpty());
   EXPECT_EQ(comandos(), "/c|notepad saida.txt|/c|notepad fila.txt|");
+#endif
+}
+
+// On Windows a name such as NUL or CON stands for a device, with an
+// extension too (NUL.txt, the listing's name, up to Windows 10 and under
+// wine): the listing is written into it, and no file of that name appears.
+TEST_F(Listagem, DispositivoDoWindowsRecebeAListagemNoLugar) {
+#ifndef _WIN32
+  GTEST_SKIP() << "device names are Windows'";
+#else
+  Estado e = estado_pequeno(1, 1, 1, 1);
+  for (const char* dispositivo : {"NUL", "nul"}) {
+    SCOPED_TRACE(dispositivo);
+    e.nome_saida = nome(dispositivo);
+    relatorio(e);
+  }
+  // The recorder's files alone; the editor was shown nothing to read.
+  std::vector<std::string> arquivos;
+  for (const auto& a : fs::directory_iterator(pasta_)) arquivos.push_back(a.path().filename().string());
+  std::sort(arquivos.begin(), arquivos.end());
+  EXPECT_EQ(arquivos, (std::vector<std::string>{"aberto_no_editor", "comandos"}));
+  EXPECT_EQ(ler("aberto_no_editor"), "");
+  EXPECT_EQ(comandos(), "/c|notepad NUL.txt|/c|notepad nul.txt|");
+#endif
 }
 
 // The listing replaces its name: a second hard link of the earlier file
@@ -350,6 +402,9 @@ TEST_F(Listagem, OutroNomeDoMesmoArquivoFicaComOConteudoAnterior) {
 // A write that fails half-way (here: the file size limit of the process)
 // ends the run with the WRITE report and leaves the earlier listing intact.
 TEST_F(Listagem, EscritaQueFalhaPreservaAListagemAnterior) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a write is stopped half-way by a file size limit, which only POSIX has";
+#else
   const std::string anterior = "listagem anterior\r\n";
   gravar("saida.txt", anterior);
   Estado e = estado_pequeno(1, 1, 1, 1);
@@ -368,12 +423,13 @@ TEST_F(Listagem, EscritaQueFalhaPreservaAListagemAnterior) {
         std::_Exit(0);
       },
       testing::ExitedWithCode(1),
-      testing::StartsWith("\r\nrun-time error F6510: WRITE(saida.txt)\r\n"
-                          "- the results listing cannot be written and put in place: File too large; "
-                          "an earlier listing of this name is kept as it was\r\n"));
+      teste::comeca_sem_cr("\r\nrun-time error F6510: WRITE(saida.txt)\r\n"
+                           "- the results listing cannot be written and put in place: File too large; "
+                           "an earlier listing of this name is kept as it was\r\n"));
   EXPECT_EQ(ler("saida.txt"), anterior);
   EXPECT_THAT(temporarios(), testing::IsEmpty());
   EXPECT_EQ(comandos(), "");
+#endif
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "coeficientes/coeficientes.hpp"
+#include "erro_padrao_teste.hpp"
 #include "execucao_teste.hpp"
 #include "malha_teste.hpp"
 #include "processamento/processamento.hpp"
@@ -150,7 +151,7 @@ TEST(Seno, ArmadilhasDaExecucao) {
           std::_Exit(0);
         },
         testing::ExitedWithCode(1),
-        testing::Eq(std::string("\r\nrun-time error M6101: MATH\r\n- floating-point error: invalid\r\n")));
+        teste::igual_sem_cr("\r\nrun-time error M6101: MATH\r\n- floating-point error: invalid\r\n"));
   }
   std::vector<double> finitos;
   for (const CasoDificil& c : casos_dificeis()) finitos.push_back(c.x);

@@ -4,7 +4,9 @@
 #
 #   tools/preparar.sh                        building calor2d and its tools (./exemplo.sh)
 #   tools/preparar.sh testes                 and running the tests (./testes.sh)
-#   tools/preparar.sh testes fuzzing pacote  and the fuzzers and the Debian package (.ci/run)
+#   tools/preparar.sh testes fuzzing pacote  and the fuzzers and the Debian package
+#   tools/preparar.sh windows                cross-building for Windows and testing under wine
+#                                            (.ci/run asks for all four)
 #
 # The sanitizer builds of .ci/run need nothing beyond g++.
 set -euo pipefail
@@ -13,6 +15,9 @@ compilar=(g++ cmake ninja-build libcli11-dev libeigen3-dev)
 testes=(libgtest-dev libgmock-dev libbenchmark-dev gnuplot-nox libmpfr-dev)
 fuzzing=(clang libclang-rt-14-dev)
 pacote=(dpkg-dev)
+# GoogleTest for the Windows build is built from the sources of Debian's
+# googletest package.
+windows=(g++-mingw-w64-x86-64-posix googletest wine wine64)
 # Wanted but not needed by the tests: ParaView's reader for the test that
 # reads back the study's .vts files. Where it cannot be installed that test
 # is skipped.
@@ -24,7 +29,8 @@ for grupo in "$@"; do
     testes) pacotes+=("${testes[@]}"); opcionais+=(python3-vtk9) ;;
     fuzzing) pacotes+=("${fuzzing[@]}") ;;
     pacote) pacotes+=("${pacote[@]}") ;;
-    *) echo "tools/preparar.sh: unknown group \"$grupo\" - expected testes, fuzzing or pacote" >&2; exit 1 ;;
+    windows) pacotes+=("${windows[@]}") ;;
+    *) echo "tools/preparar.sh: unknown group \"$grupo\" - expected testes, fuzzing, pacote or windows" >&2; exit 1 ;;
   esac
 done
 

@@ -2,9 +2,9 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 
 #include "servicos/falha.hpp"
+#include "servicos/plataforma.hpp"
 
 namespace calor2d {
 
@@ -19,21 +19,20 @@ Entrada::Entrada(std::string nome, int canal, std::string nota)
 
 Entrada Entrada::abrir(std::string nome, int canal, std::string nota) {
   Entrada e(std::move(nome), canal, std::move(nota));
-  e.arquivo_.reset(std::fopen(e.nome_.c_str(), "rb"));
+  e.arquivo_.reset(abrir_arquivo(e.nome_, "rb"));
   if (e.arquivo_) return e;
   e.erro_ = errno;
-  std::error_code ec;
-  if (std::filesystem::exists(e.nome_, ec)) return e;  // there but unreadable: fails at the read
+  if (arquivo_existe(e.nome_)) return e;  // there but unreadable: fails at the read
   // Missing: create it empty. Append mode never truncates, should the file
   // appear in between.
-  std::FILE* novo = std::fopen(e.nome_.c_str(), "ab");
+  std::FILE* novo = abrir_arquivo(e.nome_, "ab");
   if (novo == nullptr) {
     std::string d = "the file cannot be opened or created (" + std::string(std::strerror(errno)) + ")";
     if (!e.nota_.empty()) d += "; " + e.nota_;
     encerrar(falha_arquivo(numero::abrir, Instrucao::OPEN, e.nome_, std::move(d)));
   }
   std::fclose(novo);
-  e.arquivo_.reset(std::fopen(e.nome_.c_str(), "rb"));
+  e.arquivo_.reset(abrir_arquivo(e.nome_, "rb"));
   e.erro_ = e.arquivo_ ? 0 : errno;
   return e;
 }

@@ -42,6 +42,7 @@ const char* const ajuda =
 int responder(const char* texto) { return std::fputs(texto, stdout) < 0 || std::fflush(stdout) != 0 ? 1 : 0; }
 
 int run() {
+  calor2d::preparar_erro_padrao();
   calor2d::preparar_ponto_flutuante();
   calor2d::preparar_interrupcao();
   calor2d::Estado estado;

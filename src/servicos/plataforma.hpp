@@ -1,13 +1,18 @@
 #pragma once
 // Everything that talks to the operating system directly: the
-// floating-point traps and their signal, the cores, threads and vector
-// instructions at hand, starting a program and waiting for it, the memory
-// the machine can give, and writing a file. A port to another system
-// replaces plataforma.cpp alone.
+// floating-point traps and their reports, interrupts, the cores, threads and
+// vector instructions at hand, starting a program and waiting for it, the
+// memory the machine can give, and opening, writing and replacing files. One module per system
+// stands behind this header (plataforma_posix.cpp, plataforma_windows.cpp;
+// CMake picks one), and plataforma_comum.cpp holds what both share.
+//
+// Names of files are the program's 8-bit (Windows-1252) texts, given to
+// the system byte for byte on POSIX and as their UTF-16 form on Windows.
 
 #include <cfenv>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,8 +21,20 @@ namespace calor2d {
 
 // Invalid operation, division by zero and overflow trap and end the run with
 // M6101, M6103 or M6104; underflow, subnormal operands and inexact results
-// pass. Called once, first thing in the run.
+// pass. Called once, first thing in the run; arms the traps of the calling
+// thread and sets up the reports.
 void preparar_ponto_flutuante();
+
+// Arms the traps of preparar_ponto_flutuante in the calling thread. Each
+// thread has its own floating-point environment, and a thread the system
+// starts need not inherit it (on Windows it starts with every trap masked):
+// a thread that computes results calls this first.
+void armar_armadilhas();
+
+// The standard error stream writes its bytes unchanged (on Windows its text
+// mode would turn each CR LF of a report into CR CR LF). Called once, at the
+// start of the run.
+void preparar_erro_padrao();
 
 // The floating-point environment of the calling thread, kept to be put back.
 struct AmbienteFP {
@@ -55,36 +72,50 @@ void paginas_grandes(void* inicio, std::size_t bytes);
 
 // Ctrl-C (SIGINT), SIGTERM and SIGHUP end the run at once, as their default
 // action does, and leave no temporary file of a listing being written (see
-// Gravador): the listing of that name stays as it was. Called
-// once, at the start of the run.
+// Gravador): the listing of that name stays as it was. On Windows: Ctrl-C,
+// Ctrl-Break and closing the console, ending the run with the system's
+// interrupted status (STATUS_CONTROL_C_EXIT). Called once, at the start of
+// the run.
 void preparar_interrupcao();
 
-// The nearest double to a decimal text that strtod accepts (the caller has
-// checked its form), converted with the traps held so that a text beyond the
-// 8-byte range yields an infinity instead of ending the run; a text below
-// the smallest magnitude yields the correctly rounded subnormal or zero.
+// The nearest double to a decimal text (optional sign, digits with at most
+// one point, optional e exponent; the caller has checked its form), the same
+// on every system: a text beyond the 8-byte range yields an infinity instead
+// of ending the run; a text below the smallest magnitude yields the
+// correctly rounded subnormal or a zero of its sign.
 double real_mais_proximo(const char* texto);
 
 // Runs the command text through the command interpreter: the program named
-// by COMSPEC (cmd.exe when unset or empty) started with the two arguments
-// "/c" and the text, in the working directory with the program's standard
-// handles, waited for without a time limit. Yields the interpreter's exit
-// status, or -1 when it cannot be started. No shell ever sees the text.
+// by COMSPEC (cmd.exe when unset or empty) started with " /c " and the text,
+// in the working directory with the program's standard handles, waited for
+// without a time limit. Yields the interpreter's exit status, or -1 when it
+// cannot be started. On POSIX the interpreter gets the two arguments "/c"
+// and the text, and no shell ever sees the text; on Windows its command line
+// is the interpreter (quoted when its path holds blanks), " /c " and the
+// text unchanged, which the interpreter parses itself.
 int executar_comando(std::string_view texto);
 
-// Starts the program argumentos[0] (looked up in PATH) with the other
+// Starts the program argumentos[0] (looked up in PATH; on Windows also with
+// ".exe" added) with the other
 // arguments, in the folder `pasta`, with the run's standard handles, and
 // waits for it without a time limit. Yields its exit status, or -1 when it
 // cannot be started or does not end by exiting.
 int executar_programa(const std::vector<std::string>& argumentos, const std::string& pasta);
 
 // True when the standard error stream is a terminal, where a line that
-// rewrites itself shows progress; false for a file or a pipe.
+// rewrites itself (CR, and ESC [ K to clear the rest) shows progress; false
+// for a file or a pipe. On a Windows console this turns on its VT mode,
+// without which the escape sequence would show as text.
 bool erro_padrao_e_terminal();
 
 // Bytes of memory the machine can still give the run without swapping or
 // killing it.
 std::uint64_t memoria_disponivel();
+
+// std::fopen of the file `nome`.
+std::FILE* abrir_arquivo(const std::string& nome, const char* modo);
+// True when something of that name exists (a file, a folder, a device).
+bool arquivo_existe(const std::string& nome);
 
 // Outcome of writing a file (Gravador, gravar_arquivo_inteiro).
 enum class Gravacao {
@@ -123,6 +154,12 @@ struct ResultadoGravacao {
 // for its reader), and when it is a writable file in a folder where no new
 // file can be created (it is cut to nothing first). A failure then loses
 // what the file held, which the outcome says (`no_lugar`).
+//
+// On Windows the new file is open shared for deletion (the interrupt
+// handler runs on a thread of its own), the flush is FlushFileBuffers and
+// the rename MoveFileExW, replacing and writing through; a device name
+// (NUL, CON, ...) is written in place, and a link is followed when the name
+// of the file it leads to can be written in the program's 8-bit text.
 class Gravador {
  public:
   Gravador() = default;

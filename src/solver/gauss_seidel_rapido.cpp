@@ -743,7 +743,15 @@ class Solucao {
   std::int64_t executar() {
     std::vector<std::thread> outros;
     try {
-      for (int p = 1; p < threads_; ++p) outros.emplace_back([this, p] { trabalhar(p); });
+      // Each thread has its own floating-point environment, and one the
+      // system starts may have every trap masked (Windows): it arms its own
+      // before it holds them for the sweeps, so that whatever it computes
+      // outside them traps as on the first thread.
+      for (int p = 1; p < threads_; ++p)
+        outros.emplace_back([this, p] {
+          armar_armadilhas();
+          trabalhar(p);
+        });
     } catch (const std::exception&) {
       // Fewer threads than asked: the ones that started wait for the count.
     }

@@ -90,14 +90,14 @@ std::string texto_curto(double v) {
   return b;
 }
 
-int executar(CLI::App& app, int argc, char** argv, const std::function<int()>& trabalho) {
+int executar(CLI::App& app, int argc, char** argv, const std::function<int()>& trabalho, int estado_recusa) {
   const std::string nome = app.get_name();
   app.set_version_flag("--version", nome + " " CALOR2D_VERSAO, "Print the version and exit.");
-  const auto falhar = [&](std::string motivo) {
+  const auto falhar = [&](std::string motivo, int estado = 1) {
     for (char& c : motivo)
       if (c == '\n' || c == '\r') c = ' ';
     std::fprintf(stderr, "%s: %s\n", nome.c_str(), motivo.c_str());
-    return 1;
+    return estado;
   };
   try {
     app.parse(argc, argv);
@@ -105,7 +105,9 @@ int executar(CLI::App& app, int argc, char** argv, const std::function<int()>& t
   } catch (const CLI::Success& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    return falhar(std::string(e.what()) + " (see --help)");
+    return falhar(std::string(e.what()) + " (see --help)", estado_recusa);
+  } catch (const Recusa& e) {
+    return falhar(e.what(), estado_recusa);
   } catch (const std::bad_alloc&) {
     return falhar("not enough memory");
   } catch (const std::exception& e) {

@@ -50,7 +50,8 @@ std::string texto_curto(double v);
 // Runs a tool: --version is added to `app`, the command line is parsed and
 // `trabalho` runs. --help and --version answer and yield 0; an option that
 // CLI11 refuses, a Recusa or any other exception from `trabalho` becomes the
-// one line on standard error, and 1.
-int executar(CLI::App& app, int argc, char** argv, const std::function<int()>& trabalho);
+// one line on standard error, and 1 (an option refused or a Recusa: the
+// tool's `estado_recusa`, for a tool that tells a bad command line apart).
+int executar(CLI::App& app, int argc, char** argv, const std::function<int()>& trabalho, int estado_recusa = 1);
 
 }  // namespace calor2d::comando

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analise.hpp"
 #include "variaveis/estado.hpp"
 
 namespace calor2d::estudo {
@@ -39,22 +40,14 @@ struct Opcoes {
   int varreduras = 0;  // Gauss-Seidel sweeps whose iteration error is reported; 0 = none
 };
 
-// Norms of a difference field over the real volumes; L1 and L2 are weighted
-// by the volumes' areas and divided by the total area, so that they are
-// means comparable from grid to grid.
-struct Normas {
-  double L1 = 0.0;
-  double L2 = 0.0;
-  double max = 0.0;
-};
-
-struct Qualidade {
-  double area_min = 0.0;
-  double area_max = 0.0;
-  double jacobiano_min = 0.0;       // smallest scaled corner Jacobian, 1 for a rectangle
-  double nao_ortogonalidade = 0.0;  // largest angle, degrees, over faces between real volumes
-  double razao_aspecto = 0.0;       // largest ratio of mean side lengths in ksi and eta
-};
+// The measures of a grid and of a field, shared with calor2d-campo.
+using analise::area_volume;
+using analise::espacamento_medio;
+using analise::nao_ortogonalidade;
+using analise::Normas;
+using analise::normas_diferenca;
+using analise::Qualidade;
+using analise::qualidade_malha;
 
 struct ResultadoMalha {
   Dimensao malha;
@@ -88,22 +81,6 @@ struct Gci {
   double gci_fino = 0.0;           // GCI of grid 1, safety factor 1.25
   double razao_assintotica = 0.0;  // GCI_32 / (r21^p GCI_21): near 1 in the asymptotic range
 };
-
-// The discrete system of every volume but the four corners, solved by a
-// sparse LU factorisation: T holds the solution, the corners stay 0.0.
-// Throws std::runtime_error when the matrix is singular.
-void resolver_direto(Estado& e);
-
-// Area of real volume P, dksi*deta/|Jp|, the area every mean of calor2d uses.
-double area_volume(const Estado& e, long long P);
-// Square root of the mean area of the real volumes.
-double espacamento_medio(const Estado& e);
-// Norms of a - b over the real volumes.
-Normas normas_diferenca(const Estado& e, const Campo& a, const Campo& b);
-// Largest non-orthogonality angle, in degrees, over the faces that real
-// volume P shares with other real volumes (0 when it shares none).
-double nao_ortogonalidade(const Estado& e, long long P);
-Qualidade qualidade_malha(const Estado& e);
 
 // Observed order between a coarse and a fine grid: log(e_c/e_f)/log(h_c/h_f).
 std::optional<double> ordem_observada(double e_grossa, double h_grossa, double e_fina, double h_fina);

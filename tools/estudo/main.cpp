@@ -58,12 +58,6 @@ std::vector<Dimensao> ler_malhas(const std::string& texto) {
   return malhas;
 }
 
-void gravar(const std::filesystem::path& arquivo, const std::string& conteudo) {
-  const ResultadoGravacao r = gravar_arquivo_inteiro(arquivo.string(), conteudo);
-  if (r.estado != Gravacao::feita)
-    throw Recusa("cannot write " + arquivo.string() + " - expected a writable folder, the system says: " + r.motivo);
-}
-
 int estudar(const Opcoes& o) {
   const std::filesystem::path pasta = o.saida;
   std::error_code erro;
@@ -87,22 +81,18 @@ int estudar(const Opcoes& o) {
     if (progresso) progresso->malha(k + 1, o.malhas.size(), o.malhas[k]);
     Estado e;
     resultados.push_back(estudar_malha(o, o.malhas[k], produtor, e, aviso));
-    if (o.vts) gravar(pasta / ("malha_" + nome_malha(o.malhas[k]) + ".vts"), arquivo_vts(e));
+    if (o.vts) analise::gravar(pasta / ("malha_" + nome_malha(o.malhas[k]) + ".vts"), arquivo_vts(e));
   }
   if (progresso) progresso->gravando();
-  gravar(pasta / "estudo.csv", csv_malhas(o, resultados));
-  gravar(pasta / "gci.csv", csv_gci(resultados));
-  gravar(pasta / "estudo.gp", roteiro_gnuplot(o, resultados));
-  const int estado = executar_programa({"gnuplot", "estudo.gp"}, pasta.string());
+  analise::gravar(pasta / "estudo.csv", csv_malhas(o, resultados));
+  analise::gravar(pasta / "gci.csv", csv_gci(resultados));
+  analise::gravar(pasta / "estudo.gp", roteiro_gnuplot(o, resultados));
+  const std::optional<std::string> sem_desenho = analise::desenhar(pasta, "estudo.gp", "estudo.csv");
   progresso.reset();
 
   std::fputs(relatorio_markdown(o, resultados).c_str(), stdout);
   std::fflush(stdout);
-  if (estado != 0)
-    std::fprintf(stderr,
-                 "calor2d-estudo: %s - the plot was not drawn; the data (estudo.csv) and the script (estudo.gp) "
-                 "are in %s: run \"gnuplot estudo.gp\" there\n",
-                 estado < 0 ? "gnuplot not found" : "gnuplot failed", pasta.string().c_str());
+  if (sem_desenho) std::fprintf(stderr, "calor2d-estudo: %s\n", sem_desenho->c_str());
   return 0;
 }
 

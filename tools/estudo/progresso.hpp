@@ -1,33 +1,22 @@
 #pragma once
 // The progress line of a study: the grid, the phase it is in and the time
-// spent, redrawn by a thread of its own at a fixed period, so that the line
-// moves while one long step (an elliptic grid, a factorisation) runs.
+// spent, on the shared progress line, which keeps moving while one long
+// step (an elliptic grid, a factorisation) runs.
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
-#include <functional>
-#include <mutex>
-#include <optional>
 #include <string>
-#include <thread>
 
+#include "analise.hpp"
 #include "estudo.hpp"
 
 namespace calor2d::estudo {
 
 class Progresso {
  public:
-  // Receives each state of the line, and "" when the line is to be cleared
-  // at the end; called from the drawing thread only.
-  using Desenho = std::function<void(const std::string& linha)>;
+  using Desenho = analise::Progresso::Desenho;
 
   Progresso(Desenho desenhar, std::chrono::milliseconds periodo);
-  // Stops the drawing thread, which clears the line.
-  ~Progresso();
-  Progresso(const Progresso&) = delete;
-  Progresso& operator=(const Progresso&) = delete;
 
   // Grid k of n starts.
   void malha(std::size_t k, std::size_t n, Dimensao d);
@@ -39,25 +28,10 @@ class Progresso {
   void gravando();
 
  private:
-  std::string linha() const;  // with mutex_ held
-  void desenhar_sempre();
-
-  Desenho desenhar_;
-  std::chrono::milliseconds periodo_;
-  std::chrono::steady_clock::time_point inicio_;
-  std::mutex mutex_;
-  std::condition_variable mudanca_;
-  bool parar_ = false;
-  bool mudou_ = false;
-  std::string malha_;           // "grid 3/5: 48x16, 768 volumes"
-  std::optional<Fase> fase_;    // of the grid
-  bool gravando_ = false;
-  std::atomic<int> varredura_{0};
-  std::thread desenhista_;
+  analise::Progresso linha_;
+  std::string malha_;  // "grid 3/5: 48x16, 768 volumes"
 };
 
-// The line on standard error, rewritten in place: carriage return, clear to
-// the end of the line, the text.
-void desenhar_no_terminal(const std::string& linha);
+using analise::desenhar_no_terminal;
 
 }  // namespace calor2d::estudo

@@ -6,6 +6,8 @@
 
 namespace calor2d::estudo {
 
+using analise::formatar;
+
 namespace {
 
 // A cell holds a number (absent where none exists) or a text. A number
@@ -31,12 +33,6 @@ struct Tabela {
   std::vector<const char*> formatos;
   std::vector<std::vector<Celula>> linhas;
 };
-
-std::string formatar(const char* formato, double v) {
-  char b[64];
-  std::snprintf(b, sizeof b, formato, v);
-  return b;
-}
 
 std::string markdown(const Celula& c, const char* formato) {
   if (!c.texto.empty()) return c.texto;

@@ -1,3 +1,7 @@
+// The platform module on Linux and other POSIX systems: signals for the
+// traps and the interrupts, posix_spawn for the command launch, and names of
+// files given to the system byte for byte.
+
 #include "servicos/plataforma.hpp"
 
 #include <fcntl.h>
@@ -121,9 +125,16 @@ void preparar_ponto_flutuante() {
   struct sigaction acao = acao_com(SA_SIGINFO);
   acao.sa_sigaction = ao_sinal_fpe;
   sigaction(SIGFPE, &acao, nullptr);
+  armar_armadilhas();
+}
+
+void armar_armadilhas() {
   feclearexcept(FE_ALL_EXCEPT);
   feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
 }
+
+// Bytes written to a file descriptor are never changed.
+void preparar_erro_padrao() {}
 
 AmbienteFP suspender_armadilhas() {
   AmbienteFP salvo;
@@ -145,34 +156,6 @@ int nucleos_do_processo() {
   return n > 0 ? n : 1;
 }
 
-int threads_do_solver() {
-  const char* texto = std::getenv("CALOR2D_THREADS");
-  if (texto != nullptr && texto[0] != '\0') {
-    char* fim = nullptr;
-    errno = 0;
-    const long n = std::strtol(texto, &fim, 10);
-    if (errno == 0 && *fim == '\0' && n >= 1 && n <= 256) return static_cast<int>(n);
-  }
-  return nucleos_do_processo();
-}
-
-void pausa_de_espera() {
-#if defined(__x86_64__) || defined(__i386__)
-  __builtin_ia32_pause();
-#endif
-}
-
-bool processador_tem_avx2() {
-#if defined(__x86_64__) || defined(__i386__)
-  // The compiler's run-time check also asks the system whether it saves the
-  // 256-bit registers on a thread switch.
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2");
-#else
-  return false;
-#endif
-}
-
 void paginas_grandes(void* inicio, std::size_t bytes) {
   const auto a = reinterpret_cast<std::uintptr_t>(inicio);
   const std::uintptr_t primeiro = (a + tamanho_pagina_grande - 1) / tamanho_pagina_grande * tamanho_pagina_grande;
@@ -180,17 +163,6 @@ void paginas_grandes(void* inicio, std::size_t bytes) {
 #ifdef MADV_HUGEPAGE
   if (fim > primeiro) ::madvise(reinterpret_cast<void*>(primeiro), fim - primeiro, MADV_HUGEPAGE);
 #endif
-}
-
-double real_mais_proximo(const char* texto) {
-  // The conversion may raise overflow or underflow inside the C library:
-  // hold every trap, convert, drop the flags it raised, restore the traps.
-  fenv_t ambiente;
-  feholdexcept(&ambiente);
-  const double valor = std::strtod(texto, nullptr);
-  feclearexcept(FE_ALL_EXCEPT);
-  fesetenv(&ambiente);
-  return valor;
 }
 
 namespace {
@@ -246,6 +218,13 @@ std::uint64_t memoria_disponivel() {
   const long tamanho = sysconf(_SC_PAGESIZE);
   if (paginas > 0 && tamanho > 0) return static_cast<std::uint64_t>(paginas) * static_cast<std::uint64_t>(tamanho);
   return UINT64_MAX;
+}
+
+std::FILE* abrir_arquivo(const std::string& nome, const char* modo) { return std::fopen(nome.c_str(), modo); }
+
+bool arquivo_existe(const std::string& nome) {
+  struct stat st;
+  return ::stat(nome.c_str(), &st) == 0;
 }
 
 namespace {

@@ -3,36 +3,11 @@
 #include <cmath>
 #include <limits>
 
-#include "estudo.hpp"
+#include "analise.hpp"
 
-namespace calor2d::estudo {
+namespace calor2d::analise {
 
 namespace {
-
-struct Ponto {
-  double x, y;
-};
-
-Ponto operator-(Ponto a, Ponto b) { return {a.x - b.x, a.y - b.y}; }
-double vetorial(Ponto a, Ponto b) { return a.x * b.y - a.y * b.x; }
-double escalar(Ponto a, Ponto b) { return a.x * b.x + a.y * b.y; }
-double comprimento(Ponto a) { return std::hypot(a.x, a.y); }
-
-// Corners of real volume P, counter-clockwise from the south-west.
-std::array<Ponto, 4> cantos(const Estado& e, long long P) {
-  std::array<Ponto, 4> c;
-  for (int k = 0; k < 4; ++k) {
-    const int v = e.vert(P, k + 1);
-    c[static_cast<std::size_t>(k)] = {e.x[v], e.y[v]};
-  }
-  return c;
-}
-
-template <typename F>
-void cada_real(const Estado& e, F f) {
-  for (long long j = 2; j <= e.N2f - 1; ++j)
-    for (long long i = 2; i <= e.N1f - 1; ++i) f(i, j, i + (j - 1) * e.N1f);
-}
 
 // Angle, in degrees, between the normal of the face from a to b (pointing
 // out of the volume whose corners run counter-clockwise through a, b) and
@@ -44,8 +19,6 @@ double angulo_face(Ponto a, Ponto b, Ponto de, Ponto para) {
   const Ponto d = para - de;
   return std::atan2(std::fabs(vetorial(normal, d)), escalar(normal, d)) * (180.0 / std::acos(-1.0));
 }
-
-Ponto centroide(const Estado& e, long long P) { return {e.xp[P], e.yp[P]}; }
 
 // Non-orthogonality of the east face of P (towards P+1) and of its north
 // face (towards P+N1f).
@@ -60,6 +33,12 @@ double angulo_norte(const Estado& e, long long P) {
 
 }  // namespace
 
+std::array<Ponto, 4> cantos(const Estado& e, long long P) {
+  std::array<Ponto, 4> c;
+  for (int k = 0; k < 4; ++k) c[static_cast<std::size_t>(k)] = vertice(e, e.vert(P, k + 1));
+  return c;
+}
+
 double area_volume(const Estado& e, long long P) { return e.dksi * e.deta / std::fabs(e.Jp[P]); }
 
 double espacamento_medio(const Estado& e) {
@@ -68,6 +47,8 @@ double espacamento_medio(const Estado& e) {
   return std::sqrt(soma / e.Nt);
 }
 
+// A difference that is not a number makes every norm not a number: the
+// maximum too, which a plain comparison would let it slip past.
 Normas normas_diferenca(const Estado& e, const Campo& a, const Campo& b) {
   double area = 0.0, s1 = 0.0, s2 = 0.0, maior = 0.0;
   cada_real(e, [&](long long, long long, long long P) {
@@ -76,7 +57,7 @@ Normas normas_diferenca(const Estado& e, const Campo& a, const Campo& b) {
     area += w;
     s1 += w * d;
     s2 += w * d * d;
-    maior = std::max(maior, d);
+    if (!(d <= maior) && !std::isnan(maior)) maior = d;
   });
   return {s1 / area, std::sqrt(s2 / area), maior};
 }
@@ -123,4 +104,4 @@ Qualidade qualidade_malha(const Estado& e) {
   return q;
 }
 
-}  // namespace calor2d::estudo
+}  // namespace calor2d::analise

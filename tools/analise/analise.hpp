@@ -1,0 +1,205 @@
+#pragma once
+// What the programs that judge calor2d's results, calor2d-estudo and
+// calor2d-campo, share: the measures of a grid and of a field, the discrete
+// system of a run solved as one linear system, the ParaView file of a grid
+// and its cell fields, the progress line, the writing of their files and
+// the hand-off of a plot to gnuplot.
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "variaveis/estado.hpp"
+
+namespace calor2d::analise {
+
+// f(i, j, P) for every real volume, rows south to north, each row west to
+// east.
+template <typename F>
+void cada_real(const Estado& e, F f) {
+  for (long long j = 2; j <= e.N2f - 1; ++j)
+    for (long long i = 2; i <= e.N1f - 1; ++i) f(i, j, i + (j - 1) * e.N1f);
+}
+
+// ---------------------------------------------------------------------------
+// Points of the plane, for the measures and the checks of a grid.
+
+struct Ponto {
+  double x, y;
+};
+
+inline Ponto operator-(Ponto a, Ponto b) { return {a.x - b.x, a.y - b.y}; }
+inline Ponto operator+(Ponto a, Ponto b) { return {a.x + b.x, a.y + b.y}; }
+inline Ponto operator*(double k, Ponto a) { return {k * a.x, k * a.y}; }
+// The z component of a x b: positive when b lies counter-clockwise of a.
+inline double vetorial(Ponto a, Ponto b) { return a.x * b.y - a.y * b.x; }
+inline double escalar(Ponto a, Ponto b) { return a.x * b.x + a.y * b.y; }
+inline double comprimento(Ponto a) { return std::hypot(a.x, a.y); }
+
+// Vertex v of the vertex list; centroid of volume P.
+inline Ponto vertice(const Estado& e, int v) { return {e.x[v], e.y[v]}; }
+inline Ponto centroide(const Estado& e, long long P) { return {e.xp[P], e.yp[P]}; }
+
+// Corners of real volume P as the vertex table gives them: south-west,
+// south-east, north-east, north-west (counter-clockwise on a sound grid).
+std::array<Ponto, 4> cantos(const Estado& e, long long P);
+
+// ---------------------------------------------------------------------------
+// Measures of a grid and of a field.
+
+// Norms of a difference field over the real volumes; L1 and L2 are weighted
+// by the volumes' areas and divided by the total area, so that they are
+// means comparable from grid to grid.
+struct Normas {
+  double L1 = 0.0;
+  double L2 = 0.0;
+  double max = 0.0;
+};
+
+struct Qualidade {
+  double area_min = 0.0;
+  double area_max = 0.0;
+  double jacobiano_min = 0.0;       // smallest scaled corner Jacobian, 1 for a rectangle
+  double nao_ortogonalidade = 0.0;  // largest angle, degrees, over faces between real volumes
+  double razao_aspecto = 0.0;       // largest ratio of mean side lengths in ksi and eta
+};
+
+// Area of real volume P, dksi*deta/|Jp|, the area every mean of calor2d uses.
+double area_volume(const Estado& e, long long P);
+// Square root of the mean area of the real volumes.
+double espacamento_medio(const Estado& e);
+// Norms of a - b over the real volumes.
+Normas normas_diferenca(const Estado& e, const Campo& a, const Campo& b);
+// Largest non-orthogonality angle, in degrees, over the faces that real
+// volume P shares with other real volumes (0 when it shares none).
+double nao_ortogonalidade(const Estado& e, long long P);
+// Per real volume: its area; the scaled Jacobian at each corner; the ratio
+// of its mean side lengths; the non-orthogonality of its faces.
+Qualidade qualidade_malha(const Estado& e);
+
+// ---------------------------------------------------------------------------
+// The discrete system solved as one linear system.
+
+// How the system was solved.
+enum class Metodo {
+  lu,         // sparse LU (Eigen's SparseLU, unknowns in nested-dissection order)
+  iterativo,  // BiCGSTAB with an incomplete LU preconditioner
+};
+
+// The relative residual |b - A*T| / |b| the iterative solution must reach.
+inline constexpr double tolerancia_iterativa = 1e-14;
+
+struct OpcoesSolucao {
+  bool iterativa = false;     // iterative even when the LU would fit in memory
+  std::uint64_t memoria = 0;  // bytes the machine can give; 0: as the system says
+};
+
+struct Solucao {
+  Metodo metodo = Metodo::lu;
+  long long incognitas = 0;
+  double residuo_relativo = 0.0;  // |b - A*T| / |b| of the T found, 2-norms (0 when b = 0 and T = 0)
+  bool convergiu = true;          // the relative residual is within tolerancia_iterativa (the LU: always)
+  long long iteracoes = 0;        // iterative: BiCGSTAB iterations
+  bool memoria_insuficiente = false;  // the iterative solution was chosen because the LU would not fit
+};
+
+// Bytes the sparse LU of the system of n unknowns is expected to take:
+// measured on the generator's grids, about 100*n*log2(n), taken with a
+// margin.
+std::uint64_t memoria_lu(long long incognitas);
+
+// The equations of the Gauss-Seidel sweeps,
+//   ap*T(P) - ae*T(E) - aw*T(W) - ... - asw*T(SW) = bp,
+// over every volume but the four corners, solved as one linear system; T
+// gets the solution and the corners 0.0, which is what they hold in a run.
+// By sparse LU when it fits in memory, otherwise (or when asked) by
+// BiCGSTAB, which must reach tolerancia_iterativa and says whether it did.
+// Throws std::runtime_error when the LU finds the matrix singular.
+Solucao resolver_sistema(Estado& e, const OpcoesSolucao& o = {});
+
+// A cell field of a ParaView file: its name and its value on real volume P.
+struct CampoCelula {
+  std::string nome;
+  std::function<double(long long P)> valor;
+};
+
+// The number of grid point (a, b), a = 0..N1 along ksi and b = 0..N2 along
+// eta, through the vertex table: a corner of the real volumes around it, so
+// that the mesh's own vertex numbering does not matter.
+int vertice_da_grade(const Estado& e, long long a, long long b);
+
+// A number in a printf format ("%.4e"), for reports.
+std::string formatar(const char* formato, double v);
+
+// Appends the value with 17 significant digits (printf's %.17g), so that
+// reading it back gives the same double.
+void acrescentar_real(std::string& s, double v);
+
+// VTK XML StructuredGrid of the grid in `e`: the vertices as points and the
+// given fields as cell data, the first one the active scalars.
+std::string arquivo_vts(const Estado& e, const std::vector<CampoCelula>& campos);
+
+// Gives the file `arquivo` exactly `conteudo`, all or nothing. Throws
+// std::runtime_error, with a one-line message for people, when it cannot.
+void gravar(const std::filesystem::path& arquivo, const std::string& conteudo);
+
+// Runs "gnuplot <roteiro>" in the folder `pasta`. Nothing when it drew the
+// plot; otherwise the one-line warning that says why not and how to draw it
+// from the files left there (`dados`, the data the script reads).
+std::optional<std::string> desenhar(const std::filesystem::path& pasta, const std::string& roteiro,
+                                    const std::string& dados);
+
+// The line that shows progress: a text, an optional count after it, and the
+// time since the start, redrawn by a thread of its own at once after a
+// change and at least once a period otherwise, so that the line moves while
+// one long step (a factorisation) runs.
+class Progresso {
+ public:
+  // Receives each state of the line, and "" when the line is to be cleared
+  // at the end; called from the drawing thread only.
+  using Desenho = std::function<void(const std::string& linha)>;
+
+  Progresso(Desenho desenhar, std::chrono::milliseconds periodo);
+  // Stops the drawing thread, which clears the line.
+  ~Progresso();
+  Progresso(const Progresso&) = delete;
+  Progresso& operator=(const Progresso&) = delete;
+
+  // The text from now on, and the name of the count shown after it once it
+  // is above 0 ("generating" and "sweep": "generating: sweep 1520"); the
+  // count starts again from 0.
+  void mostrar(std::string texto, std::string contagem = {});
+  // The count; cheap enough to be called on every sweep.
+  void contar(long long k);
+
+ private:
+  std::string linha() const;  // with mutex_ held
+  void desenhar_sempre();
+
+  Desenho desenhar_;
+  std::chrono::milliseconds periodo_;
+  std::chrono::steady_clock::time_point inicio_;
+  std::mutex mutex_;
+  std::condition_variable mudanca_;
+  bool parar_ = false;
+  bool mudou_ = false;
+  std::string texto_, contagem_;
+  std::atomic<long long> k_{0};
+  std::thread desenhista_;
+};
+
+// The line on standard error, rewritten in place: carriage return, clear to
+// the end of the line, the text.
+void desenhar_no_terminal(const std::string& linha);
+
+}  // namespace calor2d::analise

@@ -1,0 +1,68 @@
+#include <cstdio>
+
+#include "analise.hpp"
+
+namespace calor2d::analise {
+
+Progresso::Progresso(Desenho desenhar, std::chrono::milliseconds periodo)
+    : desenhar_(std::move(desenhar)), periodo_(periodo), inicio_(std::chrono::steady_clock::now()) {
+  desenhista_ = std::thread([this] { desenhar_sempre(); });
+}
+
+Progresso::~Progresso() {
+  {
+    const std::lock_guard<std::mutex> trava(mutex_);
+    parar_ = true;
+  }
+  mudanca_.notify_one();
+  desenhista_.join();
+}
+
+void Progresso::mostrar(std::string texto, std::string contagem) {
+  {
+    const std::lock_guard<std::mutex> trava(mutex_);
+    texto_ = std::move(texto);
+    contagem_ = std::move(contagem);
+    k_.store(0, std::memory_order_relaxed);
+    mudou_ = true;
+  }
+  mudanca_.notify_one();
+}
+
+void Progresso::contar(long long k) { k_.store(k, std::memory_order_relaxed); }
+
+// "grid 3/5: 48x16, 768 volumes, generating: sweep 1520, 2.4 s".
+std::string Progresso::linha() const {
+  std::string s = texto_;
+  if (const long long k = k_.load(std::memory_order_relaxed); k > 0 && !contagem_.empty())
+    s += ": " + contagem_ + " " + std::to_string(k);
+  const std::chrono::duration<double> t = std::chrono::steady_clock::now() - inicio_;
+  char b[32];
+  std::snprintf(b, sizeof b, ", %.1f s", t.count());
+  return s + b;
+}
+
+// The text is made under the lock and drawn outside it, so the work never
+// waits for the terminal. Nothing is drawn before the first text.
+void Progresso::desenhar_sempre() {
+  for (;;) {
+    std::string texto;
+    {
+      std::unique_lock<std::mutex> trava(mutex_);
+      mudanca_.wait_for(trava, periodo_, [this] { return parar_ || mudou_; });
+      if (parar_) break;
+      mudou_ = false;
+      if (texto_.empty()) continue;
+      texto = linha();
+    }
+    desenhar_(texto);
+  }
+  desenhar_("");
+}
+
+void desenhar_no_terminal(const std::string& linha) {
+  std::fprintf(stderr, "\r\033[K%s", linha.c_str());
+  std::fflush(stderr);
+}
+
+}  // namespace calor2d::analise
