@@ -6,14 +6,16 @@
 //
 // Arguments: N1, N2 (real volumes), threads of the fast engine. The engine
 // is the one escolher_motor picks for that grid and thread count, unless
-// CALOR2D_BENCH_EM_VOO gives the sweeps in flight or CALOR2D_BENCH_THREADS
-// the threads.
+// CALOR2D_BENCH_EM_VOO gives the sweeps in flight, CALOR2D_BENCH_THREADS the
+// threads, CALOR2D_BENCH_LARGURA the tile width (0: one tile) or
+// CALOR2D_BENCH_AVX2=0 the engine in the base instruction set.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "coeficientes/coeficientes.hpp"
@@ -42,14 +44,17 @@ void BM_Solver(benchmark::State& state) {
   const int threads = static_cast<int>(state.range(2));
   calor2d::Estado e = sistema(N1, N2);
   const long long nt = static_cast<long long>(N1) * N2;
-  // At least 96 sweeps, and about 2^27 updates, per engine and iteration:
-  // a run long enough that setting up the workspace counts little, as in a
-  // real solution.
-  const int varreduras = static_cast<int>(std::max<long long>(96, (1LL << 27) / nt));
+  // At least 300 sweeps, and about 2^27 updates, per engine and iteration:
+  // a run long enough that setting up the workspace (on the largest grids
+  // as much as about thirty plain sweeps) does not hide the sweeps, though
+  // still far shorter than a real solution.
+  const int varreduras = static_cast<int>(std::max<long long>(300, (1LL << 27) / nt));
   calor2d::MotorRapido motor;
   const bool rapido = calor2d::escolher_motor(e.N1f, e.N2f, varreduras, threads, motor);
   if (const char* k = std::getenv("CALOR2D_BENCH_EM_VOO")) motor.em_voo = std::atoi(k);
   if (const char* t = std::getenv("CALOR2D_BENCH_THREADS")) motor.threads = std::atoi(t);
+  if (const char* l = std::getenv("CALOR2D_BENCH_LARGURA")) motor.largura = std::atoi(l);
+  if (const char* v = std::getenv("CALOR2D_BENCH_AVX2")) motor.avx2 = std::atoi(v) != 0;
   const std::vector<double> inicial(e.T.dados(), e.T.dados() + e.T.tamanho());
   double t_simples = 0.0, t_rapido = 0.0;
   for (auto _ : state) {
@@ -76,27 +81,20 @@ void BM_Solver(benchmark::State& state) {
   state.counters["fast/plain"] = t_simples / t_rapido;
   state.counters["in_flight"] = rapido ? motor.em_voo : 0;
   state.counters["threads"] = rapido ? motor.threads : 0;
+  state.counters["width"] = rapido ? motor.largura : 0;
 }
 
-BENCHMARK(BM_Solver)
-    ->ArgNames({"N1", "N2", "thr"})
-    // Small and thin grids, where the plain sweep may be the faster one.
-    ->Args({8, 8, 1})
-    ->Args({16, 16, 1})
-    ->Args({16, 16, 2})
-    ->Args({32, 32, 2})
-    ->Args({256, 4, 1})
-    ->Args({4, 256, 1})
-    ->Args({64, 32, 1})
-    ->Args({64, 32, 2})
-    ->Args({256, 128, 1})
-    ->Args({256, 128, 2})
-    ->Args({1024, 512, 1})
-    ->Args({1024, 512, 2})
-    ->Args({4096, 2048, 1})
-    ->Args({4096, 2048, 2})
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
+// Small and thin grids, where the plain sweep may be the faster one, then
+// every size from 16 x 16 to 4096 x 4096, on one thread and on two.
+void grades(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"N1", "N2", "thr"});
+  for (const auto& g : {std::pair{8, 8}, {256, 4}, {4, 256}, {16, 256}, {32, 256}}) b->Args({g.first, g.second, 1});
+  for (const auto& g : {std::pair{16, 16}, {32, 32}, {64, 32}, {128, 64}, {256, 128}, {512, 256}, {1024, 512},
+                        {2048, 1024}, {4096, 2048}, {4096, 4096}})
+    for (const int thr : {1, 2}) b->Args({g.first, g.second, thr});
+}
+
+BENCHMARK(BM_Solver)->Apply(grades)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 BENCHMARK_MAIN();

@@ -114,9 +114,11 @@ struct Forma {
   int N1, N2;
 };
 
-// Grids of every kind of shape; the sizes straddle the row paddings (odd
-// multiples of 8 doubles and of 4 records) and the span of a group of
-// sweeps in flight (three rows apart: 3, 6, ... 21 rows).
+// Grids of every kind of shape: real rows of each remainder by 4 (a top
+// quad of one to four real rows), widths below and above the 6 + 6
+// positions where some lane of a vector holds a ring volume or padding, and
+// heights around the span of a group of sweeps in flight (two quads, eight
+// rows, apart).
 const Forma formas[] = {
     {1, 1}, {1, 2}, {2, 1}, {2, 2}, {3, 3}, {2, 3}, {3, 2},   // smallest grids
     {1, 40},                                                   // one column
@@ -128,37 +130,78 @@ const Forma formas[] = {
     {33, 12},
 };
 
-// Every engine: threads, sweeps in flight, sweeps per block (rounded up to
-// whole groups).
+// Engines: threads, sweeps in flight, sweeps per block (rounded up to whole
+// groups), tile width (0: one tile for the grid), AVX2 vectors where the
+// processor has them or the base instruction set.
 const MotorRapido motores[] = {
-    {1, 1, 1}, {1, 2, 3}, {1, 3, 0}, {1, 6, 0}, {1, 8, 5}, {1, 6, 7},
-    {2, 1, 1}, {2, 3, 2}, {2, 6, 0}, {2, 8, 16}, {3, 4, 4}, {4, 2, 3},
+    {1, 1, 1, 0, true},  {1, 2, 3, 1, false}, {1, 3, 0, 5, true},   {1, 6, 0, 0, false},
+    {1, 8, 5, 13, true}, {1, 6, 7, 64, false}, {2, 1, 1, 3, true},  {2, 3, 2, 1, false},
+    {2, 6, 0, 8, true},  {2, 8, 16, 2, false}, {3, 4, 4, 5, true},  {4, 2, 3, 13, false},
+    {2, 6, 0, 0, true},  // two threads but one tile: the groups take turns
+    {4, 7, 0, 1, false},
+    {1, 12, 0, 0, true}, {2, 16, 0, 16, false},  // more quads in a step than one batch of chains
 };
+
+// The same engine with the AVX2 vectors (where the processor has them) and
+// in the base instruction set.
+std::vector<MotorRapido> nos_dois_conjuntos(MotorRapido m) {
+  MotorRapido base = m;
+  base.avx2 = false;
+  m.avx2 = true;
+  return {m, base};
+}
+
+std::string nome(const MotorRapido& m) {
+  return std::to_string(m.threads) + " threads, " + std::to_string(m.em_voo) + " in flight, block " +
+         std::to_string(m.bloco) + ", width " + std::to_string(m.largura) + (m.avx2 ? ", AVX2" : ", base set");
+}
 
 std::vector<int> contagens(const MotorRapido& m) {
   const int b = m.bloco > 0 ? static_cast<int>(m.bloco) : 1;
   return {0, 1, 2, 3, m.em_voo - 1, m.em_voo + 1, b - 1, b + 1, 2 * m.em_voo * m.threads + 1, 301};
 }
 
+// T after n sweeps of engine m is T after n plain sweeps, bit for bit; the
+// plain result stays finite, so the fast path, not the plain redo after a
+// raised flag, is what was compared.
+void conferir(Estado& e, const Valores& inicial, const MotorRapido& m, int n, const std::string& caso) {
+  const Valores simples = apos_simples(e, inicial, n);
+  ASSERT_TRUE(mesmos_bits(apos_rapido(e, inicial, n, m), simples)) << caso << ", " << nome(m) << ", " << n
+                                                                     << " sweeps";
+  for (const double v : simples) ASSERT_TRUE(std::isfinite(v));
+}
+
+std::string nome(const Forma f, bool aleatorio) {
+  return std::to_string(f.N1) + " x " + std::to_string(f.N2) + (aleatorio ? " random" : " real");
+}
+
 TEST(GaussSeidelRapido, MesmosBitsQueAVarreduraSimples) {
   std::mt19937 gerador(20261212);
   for (const Forma f : formas) {
-    for (int tipo = 0; tipo < 2; ++tipo) {
-      Estado e = tipo == 0 ? sistema_real(f.N1, f.N2) : sistema_aleatorio(f.N1, f.N2, gerador);
+    for (const bool aleatorio : {false, true}) {
+      Estado e = aleatorio ? sistema_aleatorio(f.N1, f.N2, gerador) : sistema_real(f.N1, f.N2);
       campo_inicial(e, gerador);
       const Valores inicial = valores(e.T);
-      for (const MotorRapido& m : motores) {
-        for (const int n : contagens(m)) {
-          const Valores simples = apos_simples(e, inicial, n);
-          ASSERT_TRUE(mesmos_bits(apos_rapido(e, inicial, n, m), simples))
-              << f.N1 << " x " << f.N2 << (tipo == 0 ? " real" : " random") << ", " << m.threads
-              << " threads, " << m.em_voo << " in flight, block " << m.bloco << ", " << n << " sweeps";
-          // The random systems stay finite, so the fast path, not the plain
-          // redo after a raised flag, is what was compared.
-          for (const double v : simples) ASSERT_TRUE(std::isfinite(v));
-        }
-      }
+      for (const MotorRapido& m : motores)
+        for (const int n : contagens(m)) conferir(e, inicial, m, n, nome(f, aleatorio));
     }
+  }
+}
+
+// Every tile width with every thread count, both instruction sets. The
+// narrow widths make many tiles, each thread a few tiles behind the one
+// before it; the grids have ring volumes in every lane of some vector and
+// quads of one, two and three real rows at the top.
+TEST(GaussSeidelRapido, CadaLarguraDeLadrilhoComUmAQuatroThreads) {
+  std::mt19937 gerador(31);
+  for (const Forma f : {Forma{33, 12}, Forma{40, 21}, Forma{7, 22}, Forma{150, 3}, Forma{9, 25}}) {
+    Estado e = sistema_aleatorio(f.N1, f.N2, gerador);
+    campo_inicial(e, gerador);
+    const Valores inicial = valores(e.T);
+    for (const int largura : {0, 1, 2, 3, 4, 5, 8, 13, 64, 256})
+      for (int threads = 1; threads <= 4; ++threads)
+        for (const MotorRapido& m : nos_dois_conjuntos({threads, 3, 6, largura}))
+          for (const int n : {1, 7, 40}) conferir(e, inicial, m, n, nome(f, true));
   }
 }
 
@@ -181,7 +224,7 @@ TEST(GaussSeidelRapido, AnelDiferenteUsaAVarreduraSimples) {
     campo_inicial(e, gerador);
     c.mudar(e);
     const Valores inicial = valores(e.T);
-    EXPECT_TRUE(mesmos_bits(apos_rapido(e, inicial, 37, {2, 6, 0}), apos_simples(e, inicial, 37))) << c.nome;
+    EXPECT_TRUE(mesmos_bits(apos_rapido(e, inicial, 37, {2, 6, 0, 8}), apos_simples(e, inicial, 37))) << c.nome;
   }
 }
 
@@ -225,8 +268,9 @@ TEST(GaussSeidelRapido, EscolhaDoMotor) {
     int threads_do_motor;
   };
   const Caso casos[] = {
-      {256, 128, 1000, 2, true, 2}, {256, 128, 1000, 1, true, 1}, {64, 32, 1000, 2, true, 2},
-      {31, 32, 1000, 2, true, 1},     // below 32 x 32: one thread
+      {256, 128, 1000, 2, true, 2}, {256, 128, 1000, 1, true, 1},
+      {254, 128, 1000, 2, true, 1},   // N1 + 2 N2 below 512: one thread on one tile is faster
+      {64, 512, 1000, 2, true, 2},    // tall and narrow: the tiles cross the height
       {16, 16, 64, 4, true, 1},       // the smallest grid for the engine
       {15, 16, 64, 1, false, 1},      // too few volumes
       {256, 7, 1000, 1, false, 1},    // too few rows in flight
@@ -238,6 +282,11 @@ TEST(GaussSeidelRapido, EscolhaDoMotor) {
     EXPECT_EQ(escolher_motor(c.N1 + 2, c.N2 + 2, c.varreduras, c.threads, m), c.rapido) << c.N1 << " x " << c.N2;
     if (c.rapido) {
       EXPECT_EQ(m.threads, c.threads_do_motor) << c.N1 << " x " << c.N2;
+      // Threads share the tiles of a group: one tile would leave them taking
+      // turns.
+      if (m.threads > 1) {
+        EXPECT_GT(m.largura, 0) << c.N1 << " x " << c.N2;
+      }
     }
   }
 }
@@ -371,10 +420,15 @@ TEST(GaussSeidelRapidoDeathTest, OMesmoRelatorioQueAOrdemSimples) {
           std::_Exit(0);
         },
         testing::ExitedWithCode(1), teste::igual_sem_cr(c.relatorio));
-    for (const MotorRapido& m : {MotorRapido{1, 6, 0}, MotorRapido{1, 3, 7}, MotorRapido{2, 6, 0},
-                                 MotorRapido{2, 6, 12}, MotorRapido{2, 8, 16}, MotorRapido{3, 4, 4}}) {
-      SCOPED_TRACE(std::to_string(m.threads) + " threads, " + std::to_string(m.em_voo) + " in flight, block " +
-                   std::to_string(m.bloco));
+    std::vector<MotorRapido> motores_do_caso;
+    // {2, 6, 12, ...}: two threads, groups of six, blocks of twelve sweeps;
+    // the second group, sweeps 7 to 12, is thread 1's, with one tile or many.
+    for (const MotorRapido m : {MotorRapido{1, 6, 0, 0}, MotorRapido{1, 3, 7, 5}, MotorRapido{2, 6, 0, 8},
+                                MotorRapido{2, 6, 12, 0}, MotorRapido{2, 6, 12, 8}, MotorRapido{2, 8, 16, 1},
+                                MotorRapido{3, 4, 4, 13}})
+      for (const MotorRapido& n : nos_dois_conjuntos(m)) motores_do_caso.push_back(n);
+    for (const MotorRapido& m : motores_do_caso) {
+      SCOPED_TRACE(nome(m));
       EXPECT_EXIT(
           {
             preparar_ponto_flutuante();

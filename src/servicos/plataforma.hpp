@@ -1,8 +1,8 @@
 #pragma once
 // Everything that talks to the operating system directly: the
-// floating-point traps and their reports, interrupts, the cores and threads
-// at hand, starting a program and waiting for it, the memory the machine can
-// give, and opening, writing and replacing files. One module per system
+// floating-point traps and their reports, interrupts, the cores, threads and
+// vector instructions at hand, starting a program and waiting for it, the
+// memory the machine can give, and opening, writing and replacing files. One module per system
 // stands behind this header (plataforma_posix.cpp, plataforma_windows.cpp;
 // CMake picks one), and plataforma_comum.cpp holds what both share.
 //
@@ -60,6 +60,9 @@ int nucleos_do_processo();
 int threads_do_solver();
 // A hint to the core that the thread is waiting in a loop.
 void pausa_de_espera();
+// True when both the processor and the system support the AVX2 instructions
+// (256-bit vectors of four doubles).
+bool processador_tem_avx2();
 // Size of the large pages paginas_grandes asks for.
 inline constexpr std::size_t tamanho_pagina_grande = std::size_t{2} << 20;
 // Asks the system to back the whole large pages inside [inicio, inicio +

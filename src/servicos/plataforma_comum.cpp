@@ -29,6 +29,17 @@ void pausa_de_espera() {
 #endif
 }
 
+bool processador_tem_avx2() {
+#if defined(__x86_64__) || defined(__i386__)
+  // The compiler's run-time check also asks the system whether it saves the
+  // 256-bit registers on a thread switch.
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+#else
+  return false;
+#endif
+}
+
 namespace {
 
 // Decimal order of magnitude of a text in the form real_mais_proximo takes,
