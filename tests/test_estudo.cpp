@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -236,6 +237,61 @@ TEST(GciEstudo, AlertasEValorExato) {
   EXPECT_DOUBLE_EQ(*t.erro_verdadeiro, 0.5);
 }
 
+// Each condition of the procedure broken on its own holds the GCI back, as
+// does a change between grids that grows with refinement; an asymptotic
+// ratio far from 1 is a warning that leaves it shown. The bounds are
+// compared as the report shows the values, three decimals.
+TEST(GciEstudo, CadaAlertaSozinhoRetemOGci) {
+  const auto lei = [](double p) { return [p](double h) { return 1.0 + 0.05 * std::pow(h, p); }; };
+  const Dimensao a{48, 16}, b{24, 8}, c{12, 4};
+  struct Caso {
+    const char* nome;
+    Dimensao d1, d2, d3;
+    double h1, h2, h3;
+    std::function<double(double)> phi;
+    const char* comportamento;
+    bool retido;
+  };
+  // Grids refined by r: h = 1/r^2, 1/r, 1.
+  const auto por = [](double r) { return std::array<double, 3>{1.0 / (r * r), 1.0 / r, 1.0}; };
+  const auto valores = [](double p1, double p2, double p3) {
+    return [=](double h) { return h < 0.3 ? p1 : h < 0.6 ? p2 : p3; };
+  };
+  const Caso casos[] = {
+      {"clean", a, b, c, 0.25, 0.5, 1.0, lei(2.0), "monotonic", false},
+      // r shown as 1.299 is below 1.3; 1.29951, shown as 1.300, is not.
+      {"r 1.2994", a, b, c, por(1.2994)[0], por(1.2994)[1], 1.0, lei(2.0), "monotonic; ratio_below_1.3", true},
+      {"r 1.29951", a, b, c, por(1.29951)[0], por(1.29951)[1], 1.0, lei(2.0), "monotonic", false},
+      {"r 1.3004", a, b, c, por(1.3004)[0], por(1.3004)[1], 1.0, lei(2.0), "monotonic", false},
+      // Along ksi 2, along eta 2.02: exactly 1 % apart, not more; 2.021 is.
+      {"1 % apart", {4000, 4040}, {2000, 2020}, {1000, 1000}, 0.25, 0.5, 1.0, lei(2.0), "monotonic", false},
+      {"1.05 % apart", {4000, 4042}, {2000, 2021}, {1000, 1000}, 0.25, 0.5, 1.0, lei(2.0),
+       "monotonic; nonuniform_refinement", true},
+      // p = 2.2003 shows as 2.200, inside the range; 2.2006 as 2.201.
+      {"p 2.2003", a, b, c, 0.25, 0.5, 1.0, lei(2.2003), "monotonic", false},
+      {"p 2.2006", a, b, c, 0.25, 0.5, 1.0, lei(2.2006), "monotonic; order_out_of_range", true},
+      {"p 0.4", a, b, c, 0.25, 0.5, 1.0, lei(0.4), "monotonic; order_out_of_range", true},
+      // phi = 1 + h^2: p = 2, but the two finest values 15 % apart.
+      {"coarse", a, b, c, 0.25, 0.5, 1.0, [](double h) { return 1.0 + h * h; }, "monotonic; not_asymptotic", false},
+      {"oscillatory", a, b, c, 0.25, 0.5, 1.0, valores(1.0, 0.99, 1.03), "oscillatory", false},
+      // The change grows: p = 1 and log2(3), both in range.
+      {"divergent", a, b, c, 0.25, 0.5, 1.0, valores(1.0, 3.0, 4.0), "divergent; not_asymptotic", true},
+      {"oscillatory divergent", a, b, c, 0.25, 0.5, 1.0, valores(1.0, 4.0, 3.0),
+       "oscillatory divergent; not_asymptotic", true},
+  };
+  for (const Caso& k : casos) {
+    const Triplo t = avaliar_triplo(grade(k.d1, k.h1, k.phi(k.h1), 1.0), grade(k.d2, k.h2, k.phi(k.h2), 1.0),
+                                    grade(k.d3, k.h3, k.phi(k.h3), 1.0));
+    ASSERT_TRUE(t.gci.definido) << k.nome;
+    EXPECT_EQ(texto_comportamento(t), k.comportamento) << k.nome;
+    EXPECT_EQ(gci_retido(t), k.retido) << k.nome;
+  }
+  // No change between two grids: no order, nothing to hold back.
+  const Triplo t = avaliar_triplo(grade(a, 0.25, 1.0, 1.0), grade(b, 0.5, 1.0, 1.0), grade(c, 1.0, 2.0, 1.0));
+  EXPECT_FALSE(t.gci.definido);
+  EXPECT_FALSE(gci_retido(t));
+}
+
 // The system of a test mesh built as a run builds it.
 void montar(Estado& e, int problema) {
   e.problema = problema;
@@ -390,11 +446,15 @@ int comparar_markdown_csv(const std::string& md, const std::string& csv_de_malha
           EXPECT_EQ(md_valor, csv_valor.empty() ? "-" : csv_valor) << titulo << " " << chave << " " << nome;
           continue;
         }
-        // A flagged triple's GCI is held back from the report, kept in the CSV.
-        if (md_valor == "\u2014") {
-          EXPECT_EQ(nome, "GCI_fine_pct") << titulo << " " << chave;
-          EXPECT_NE(csv.at(chave).at("behaviour").find("; "), std::string::npos) << chave;
-          continue;
+        // The GCI of a divergent or flagged triple (not_asymptotic is a
+        // warning) is held back from the report, kept in the CSV; no other.
+        if (nome == "GCI_fine_pct") {
+          const std::string& b = csv.at(chave).at("behaviour");
+          bool retido = false;
+          for (const char* m : {"divergent", "ratio_below_1.3", "nonuniform_refinement", "order_out_of_range"})
+            retido = retido || b.find(m) != std::string::npos;
+          EXPECT_EQ(md_valor == "\u2014", retido) << chave << " " << b;
+          if (retido) continue;
         }
         // The Markdown rounds: to 5 significant digits in e-form, to its
         // decimals otherwise.
@@ -431,8 +491,8 @@ TEST(RelatorioEstudo, ErroDeIteracaoDeVarredurasPoucas) {
   for (std::size_t k = 1; k < r.size(); ++k) EXPECT_LT(r[k].h, r[k - 1].h);
 }
 
-// The series in which the GCI of Tm_num misled without a word, on the
-// generator's grids for problem 2: each triple carries its flag in gci.csv,
+// The series in which the GCI of Tm_num misled, on the generator's grids
+// for problem 2: each triple carries its flag or its divergence in gci.csv,
 // and the report holds its GCI back.
 TEST(RelatorioEstudo, SeriesEnganosasAlertadas) {
   struct Caso {
@@ -448,7 +508,11 @@ TEST(RelatorioEstudo, SeriesEnganosasAlertadas) {
       {1, Opcoes{}.malhas,
        {{"monotonic; order_out_of_range", 2.55},
         {"monotonic; order_out_of_range", 7.53},
-        {"oscillatory divergent; order_out_of_range", 4.45}}},
+        {"oscillatory divergent; order_out_of_range; not_asymptotic", 4.45}}},
+      // The change between grids grows with refinement, the order in range:
+      // a GCI of 0.027 % and 0.11 % against true errors of 0.068 % and 0.16 %.
+      {1, {{16, 8}, {32, 16}, {64, 32}}, {{"divergent; not_asymptotic", 1.62}}},
+      {2, {{4, 4}, {8, 8}, {16, 16}}, {{"divergent; not_asymptotic", 1.75}}},
   };
   for (const Caso& c : casos) {
     Opcoes o;
@@ -581,7 +645,7 @@ TEST(VtsEstudo, LidoPeloLeitorDoParaView) {
       {"Ta", [&](long long P) { return e.Ta[P]; }},
       {"T-Ta", [&](long long P) { return e.T[P] - e.Ta[P]; }},
       {"area", [&](long long P) { return area_volume(e, P); }},
-      {"non-orthogonality", [&](long long P) { return nao_ortogonalidade(e, P); }},
+      {"non-orthogonality", [&](long long P) { return nao_ortogonalidade(e, P, 1); }},
   };
   ASSERT_EQ(lido.celulas.size(), std::size(campos));
   for (std::size_t c = 0; c < std::size(campos); ++c) {
@@ -594,7 +658,7 @@ TEST(VtsEstudo, LidoPeloLeitorDoParaView) {
         EXPECT_EQ(lido.celulas[c].second[k++], valor(teste::volume(e, i, j))) << nome << " " << i << " " << j;
   }
   // A real check, not zeros: the field has an error and the grid is skewed.
-  EXPECT_GT(nao_ortogonalidade(e, teste::volume(e, 3, 3)), 1.0);
+  EXPECT_GT(nao_ortogonalidade(e, teste::volume(e, 3, 3), 1), 1.0);
 }
 
 namespace fs = std::filesystem;
@@ -630,6 +694,8 @@ TEST(ProgramaEstudo, OpcoesRecusadasNumaLinha) {
       {"--malhas 12x4,25x8 --saida saida",
        "--malhas must give each grid an even N1, so that both corners of the L are vertices (got 25x8)"},
       {"--malhas 12x4,12x4 --saida saida", "--malhas must give each grid more volumes than the one before (got 12x4,12x4)"},
+      // Two grids give no GCI: refused before anything is made.
+      {"--malhas 12x4,24x8 --saida saida", "--malhas needs at least three grids for the GCI (got 2)"},
       {"--malhas 99999999999x4 --saida saida", "--malhas must be grid sizes N1xN2"},
       {"--deta -1 --saida saida", "--deta must be a positive finite number (got -1)"},
       {"--dksi 1e999 --saida saida", "--dksi must be a positive finite number (got 1e999)"},  // beyond the 8-byte range
@@ -717,7 +783,7 @@ TEST(ProgramaEstudo, SemGnuplotDizEGuardaDadosERoteiro) {
   for (const auto& n : antigos) teste::escrever(s / n, "earlier study\n");
   for (const auto& n : alheios) teste::escrever(s / n, "the user's\n");
   // A PATH where no gnuplot can be found.
-  const Execucao r = executar_estudo(pasta, "--malhas 4x2,8x4 --saida s", {{"PATH", "/nonexistent"}});
+  const Execucao r = executar_estudo(pasta, "--malhas 4x2,8x4,16x8 --saida s", {{"PATH", "/nonexistent"}});
   EXPECT_EQ(r.estado, 0);
   EXPECT_EQ(r.erro,
             "calor2d-estudo: gnuplot not found - the plot was not drawn; the data (estudo.csv) and the script "
@@ -741,7 +807,7 @@ TEST(ProgramaEstudo, GnuplotDoPathDesenhaNaPastaDoEstudo) {
   fs::create_directories(programas);
   const fs::path gravador(CALOR2D_GRAVADOR);
   fs::copy_file(gravador, programas / ("gnuplot" + gravador.extension().string()));
-  const Execucao r = executar_estudo(pasta, "--malhas 4x2,8x4 --saida s", {{"PATH", programas.string()}});
+  const Execucao r = executar_estudo(pasta, "--malhas 4x2,8x4,16x8 --saida s", {{"PATH", programas.string()}});
   EXPECT_EQ(r.estado, 0);
   EXPECT_EQ(r.erro, "");
   // "?|estudo.gp|": not an interpreter's "/c" form; on Windows the text
