@@ -143,6 +143,13 @@ TEST(ProgramaCampo, ExecucaoNaoConvergida96x32) {
         << r.saida;
     const double sugeridas = numero_depois(r.saida, forma);
     ASSERT_FALSE(std::isnan(sugeridas)) << r.saida;
+    // An extrapolated count is "about" so many, never a floor: "or more"
+    // only for the counted one.
+    const std::string total = std::to_string(feitas + static_cast<long long>(sugeridas));
+    EXPECT_NE(r.saida.find(feitas == 100 ? ", so itmax x itsolver = " + total + " or more"
+                                         : ", so itmax x itsolver of about " + total + " ("),
+              std::string::npos)
+        << r.saida;
     EXPECT_GE(sugeridas, (verdade - feitas) / 2.0) << verdade;
     EXPECT_LE(sugeridas, (verdade - feitas) * 2.0) << verdade;
     EXPECT_TRUE(fs::exists(pasta / "fora" / "saida.vts"));

@@ -66,7 +66,9 @@ struct Mapa {
 
 std::vector<Mapa> mapas(const Estado& e, const Campos& c) {
   return {{"T", [&](long long P) { return c.T[P]; }, false},
-          {"T - Ta, the iteration and the discretisation error", [&](long long P) { return c.T[P] - e.Ta[P]; }, true},
+          {e.problema == 1 || e.problema == 2 ? "T - Ta, the iteration and the discretisation error"
+                                              : "T - Ta, Ta being 0 without an analytical field",
+           [&](long long P) { return c.T[P] - e.Ta[P]; }, true},
           {"T - T_direct, the iteration error", [&](long long P) { return c.T[P] - c.direto[P]; }, true}};
 }
 
