@@ -49,7 +49,7 @@ std::vector<analise::CampoCelula> campos_vts(const Estado& e, const Campos& c) {
       {"iteration_error", [&](long long P) { return c.T[P] - c.direto[P]; }},
       {"residual", [&](long long P) { return c.residuo[P]; }},
       {"area", [&](long long P) { return analise::area_volume(e, P); }},
-      {"non_orthogonality", [&](long long P) { return analise::nao_ortogonalidade(e, P, sinal); }},
+      {"non_orthogonality", [&e, sinal](long long P) { return analise::nao_ortogonalidade(e, P, sinal); }},
   };
 }
 
