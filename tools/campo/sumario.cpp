@@ -68,11 +68,9 @@ std::string secao_malha(const Estado& e, const Conferencia& c) {
       {{"counts", "N1 = " + std::to_string(e.N1) + ", N2 = " + std::to_string(e.N2) + ", N1v = " + std::to_string(e.N1v) +
                       ", N2v = " + std::to_string(e.N2v) +
                       (c.contagens ? ": the three files agree" : ": the three files do not agree" + ver)},
-       {"volumes", (c.dobrados == 0 ? std::to_string(e.Nt) + " real volumes, none folded or inverted"
-                                    : contagem(c.dobrados, "folded or inverted volume", "folded or inverted volumes") +
-                                          " of " + std::to_string(e.Nt)) +
-                       (c.espelhada ? "; a mirrored grid, its volumes running clockwise" : "") +
-                       (c.dobrados == 0 ? "" : ver)},
+       {"volumes", c.dobrados == 0 ? std::to_string(e.Nt) + " real volumes, none folded or inverted"
+                                   : contagem(c.dobrados, "folded or inverted volume", "folded or inverted volumes") +
+                                         " of " + std::to_string(e.Nt) + ver},
        {"centroids", c.centroides_fora == 0 && c.ficticios_fora == 0
                          ? "every real centroid inside its volume, every fictitious one on its boundary face"
                          : contagem(c.centroides_fora, "real centroid", "real centroids") + " outside their volume, " +
