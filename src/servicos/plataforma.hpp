@@ -107,6 +107,10 @@ int executar_programa(const std::vector<std::string>& argumentos, const std::str
 // for a file or a pipe. On a Windows console this turns on its VT mode,
 // without which the escape sequence would show as text.
 bool erro_padrao_e_terminal();
+// Columns of the terminal the standard error stream is on, asked of the
+// system at each call (the user may resize the window), or 0 when it has no
+// width to give (a file, a pipe, a terminal that reports none).
+int largura_do_terminal();
 
 // Bytes of memory the machine can still give the run without swapping or
 // killing it.

@@ -8,6 +8,7 @@
 #include <sched.h>
 #include <fenv.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -206,6 +207,12 @@ int executar_programa(const std::vector<std::string>& argumentos, const std::str
 }
 
 bool erro_padrao_e_terminal() { return ::isatty(STDERR_FILENO) == 1; }
+
+int largura_do_terminal() {
+  struct winsize w {};
+  if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &w) != 0) return 0;
+  return w.ws_col;
+}
 
 std::uint64_t memoria_disponivel() {
   std::ifstream f("/proc/meminfo");

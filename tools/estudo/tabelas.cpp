@@ -1,8 +1,10 @@
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
 #include "estudo.hpp"
+#include "servicos/plataforma.hpp"
 
 namespace calor2d::estudo {
 
@@ -230,6 +232,15 @@ std::string csv_gci(const std::vector<ResultadoMalha>& r) {
   return s;
 }
 
+std::string rotulo_h(double h) {
+  char b[32];
+  for (int digitos = 1; digitos <= 5; ++digitos) {
+    const std::string t(b, std::to_chars(b, b + sizeof b, h, std::chars_format::general, digitos).ptr);
+    if (real_mais_proximo(t.c_str()) == h) return t;
+  }
+  return std::string(b, std::to_chars(b, b + sizeof b, h, std::chars_format::general, 3).ptr);
+}
+
 // Columns of estudo.csv: 5 h, 6 L1, 7 L2, 8 max, 11 Tm_err. The reference
 // lines C*h and C*h^2 pass through the coarsest grid's largest norm and span
 // the grids' h, drawn from an inline data block of their two ends; on the
@@ -246,7 +257,7 @@ std::string roteiro_gnuplot(const Opcoes& o, const std::vector<ResultadoMalha>& 
   const auto g = [](double v) { return formatar("%.17g", v); };
   std::string marcas;
   for (const ResultadoMalha& m : r)
-    marcas += std::string(marcas.empty() ? "" : ", ") + "\"" + formatar("%.3g", m.h) + "\\n" + nome_malha(m.malha) +
+    marcas += std::string(marcas.empty() ? "" : ", ") + "\"" + rotulo_h(m.h) + "\\n" + nome_malha(m.malha) +
               "\" " + g(m.h);
   const double razao = h_min / h0;
   std::string s;
