@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -253,6 +254,44 @@ TEST(ProgramaEstudo, MesmosNumerosEmTodoSistema) {
       }
     }
     EXPECT_GE(iguais, 5) << arquivo;
+  }
+}
+
+// README.md shows what the study prints for problem 2 on type 2 grids, the
+// default series: every row of its tables is the program's, and the
+// iteration errors (max) it gives for 1000 sweeps are those measured, to
+// the two digits it shows them with.
+TEST(ProgramaEstudo, ReadmeMostraOQueOEstudoImprime) {
+  const std::string readme = conteudo(fs::path(CALOR2D_FIXTURES) / ".." / ".." / "README.md");
+  const teste::PastaDeTeste pasta("estudo-readme");
+  const Execucao r = executar_estudo(pasta, "--varreduras 1000 --saida s", {{"PATH", (pasta / "sem-gnuplot").string()}});
+  ASSERT_EQ(r.estado, 0) << r.erro;
+  int linhas = 0;
+  std::string titulo;
+  std::istringstream saida(r.saida);
+  for (std::string linha; std::getline(saida, linha);) {
+    if (linha.starts_with("## ")) titulo = linha;
+    if (titulo == "## Iteration error" || !linha.starts_with("| ") || linha.starts_with("| grid")) continue;
+    EXPECT_NE(readme.find("\n" + linha + "\n"), std::string::npos) << titulo << "\n" << linha;
+    ++linhas;
+  }
+  EXPECT_EQ(linhas, 5 + 4 + 5 + 3);
+  const std::string frase = "the same study shows an iteration error (max) of ";
+  const std::size_t k = readme.find(frase);
+  ASSERT_NE(k, std::string::npos);
+  std::string numeros = readme.substr(k + frase.size(), 90);
+  std::replace(numeros.begin(), numeros.end(), '\n', ' ');
+  const teste::Linhas csv = teste::ler_csv(conteudo(pasta / "s" / "estudo.csv"));
+  std::istringstream leitura(numeros);
+  for (const char* malha : {"12x4", "48x16", "96x32", "192x64"}) {
+    std::string valor, em, nome;
+    leitura >> valor;
+    if (valor == "and") leitura >> valor;  // "8.2e-3 on 96x32 and 0.16 on 192x64"
+    leitura >> em >> nome;
+    if (nome.ends_with(",")) nome.pop_back();
+    ASSERT_EQ(nome, malha) << numeros;
+    const double medido = std::stod(csv.at(malha).at("it_max"));
+    EXPECT_NEAR(std::stod(valor), medido, 0.05 * medido) << malha;
   }
 }
 

@@ -167,16 +167,20 @@ TEST(RelatorioEstudo, SeriesEnganosasAlertadas) {
   }
 }
 
-// The plot's tick labels of h: exact where five significant digits hold h
-// (the default series' h are powers of two), otherwise three digits, which
-// then never round a tie.
+// The plot's tick labels of h, round-off taken away: exact where five
+// significant digits hold h (the default series' h are powers of two),
+// otherwise three digits, which then never round a tie.
 TEST(RelatorioEstudo, RotulosDeH) {
   const std::pair<double, const char*> casos[] = {
       {0.125, "0.125"},
+      {0.12499999999999999, "0.125"},  // 12x4 on type 2 grids
       {0.0625, "0.0625"},
-      {0.03125, "0.03125"},  // 48x16: three digits would be a tie, 0.0312 or 0.0313 as the C library breaks it
+      // 48x16 on type 1 and on type 2 grids: one label, where three digits
+      // gave 0.0312 (a tie, broken to even) and 0.0313.
+      {0.03125, "0.03125"},
+      {0.031250000000000007, "0.03125"},
       {0.015625, "0.015625"},
-      {0.0078125, "0.0078125"},
+      {0.0078124999999999887, "0.0078125"},
       {0.00390625, "0.00391"},  // six digits
       {0.1, "0.1"},
       {1.0 / 3.0, "0.333"},

@@ -150,11 +150,14 @@ std::string csv_gci(const std::vector<ResultadoMalha>& r);
 // folder.
 std::string roteiro_gnuplot(const Opcoes& o, const std::vector<ResultadoMalha>& r);
 
-// A grid's h as the plot's tick label shows it: exactly where it has at
-// most five significant digits (0.03125, the h of 48x16), otherwise to
-// three. A value that three digits would round as a tie has four digits and
-// shows exactly, so no label rests on how a C library breaks ties (0.03125
-// was 0.0312 with one and 0.0313 with another).
+// A grid's h as the plot's tick label shows it, its round-off taken away
+// (to 12 significant digits): exactly where it then has at most five
+// significant digits (0.03125, the h of 48x16), otherwise to three. A value
+// that three digits would round as a tie has four digits and shows
+// exactly, so the same h never gets two labels, whichever way its
+// round-off falls or however a C library breaks ties (it was 0.0313 on
+// elliptic grids, where h came out as 0.031250000000000007, and 0.0312 on
+// the straight-segment grids of exactly 0.03125).
 std::string rotulo_h(double h);
 
 // The names of the files a study writes in its folder: estudo.csv, gci.csv,

@@ -234,11 +234,17 @@ std::string csv_gci(const std::vector<ResultadoMalha>& r) {
 
 std::string rotulo_h(double h) {
   char b[32];
+  const auto com_digitos = [&](double v, int digitos) {
+    return std::string(b, std::to_chars(b, b + sizeof b, v, std::chars_format::general, digitos).ptr);
+  };
+  // The round-off of the mean area taken away first: 1/32 computed as
+  // 0.031250000000000007 is the h of 0.03125.
+  const double limpo = real_mais_proximo(com_digitos(h, 12).c_str());
   for (int digitos = 1; digitos <= 5; ++digitos) {
-    const std::string t(b, std::to_chars(b, b + sizeof b, h, std::chars_format::general, digitos).ptr);
-    if (real_mais_proximo(t.c_str()) == h) return t;
+    const std::string t = com_digitos(limpo, digitos);
+    if (real_mais_proximo(t.c_str()) == limpo) return t;
   }
-  return std::string(b, std::to_chars(b, b + sizeof b, h, std::chars_format::general, 3).ptr);
+  return com_digitos(limpo, 3);
 }
 
 // Columns of estudo.csv: 5 h, 6 L1, 7 L2, 8 max, 11 Tm_err. The reference
