@@ -301,7 +301,8 @@ TEST(ProgramaEstudo, ReadmeMostraOQueOEstudoImprime) {
 // a pseudo-terminal of that width; the recorder stands in for gnuplot.
 TEST(ProgramaEstudo, LinhaDeProgressoCabeNoTerminal) {
 #ifdef _WIN32
-  GTEST_SKIP() << "a POSIX pseudo-terminal (openpty) is what sets the width here";
+  GTEST_SKIP() << "the terminal of a set width is a POSIX pseudo-terminal (openpty); a Windows console's width "
+                  "(GetConsoleScreenBufferInfo) would need a console of the test's own, which wine does not give it";
 #else
   const teste::PastaDeTeste pasta("estudo-terminal");
   const fs::path programas = fs::absolute(pasta / "programas");
