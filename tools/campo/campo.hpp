@@ -256,7 +256,7 @@ struct Relato {
 // A run's folder judged, its files written to `saida` (empty: campo/ in
 // the folder). Throws std::runtime_error (ErroDeExecucao included) when the
 // work cannot be done.
-Relato julgar_pasta(const fs::path& pasta, fs::path saida, bool iterativa);
+Relato julgar_pasta(const fs::path& pasta, fs::path saida, const analise::OpcoesSolucao& solucao);
 
 // The mesh files <base>.txt, <base>_vert_fict.txt, <base>_cent_fict.txt
 // checked; a base given as the header file's name (malha.txt) stands for

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "campo.hpp"
+#include "paralelo.hpp"
 #include "comando.hpp"
 #include "servicos/falha.hpp"
 
@@ -22,7 +23,11 @@ void escrever(const std::string& t, std::FILE* f) {
 int main(int argc, char** argv) {
   // calor2d's steps hand their failures back instead of ending the process.
   definir_modo_de_falha(ModoDeFalha::lancar);
-  std::string pasta = ".", saida, malha;
+  // Under mpirun the processes other than rank 0 only take part in the
+  // solves.
+  analise::Processos processos;
+  if (!processos.raiz()) return processos.servir();
+  std::string pasta = ".", saida, malha, solucao = "auto";
   bool iterativa = false;
   CLI::App app{"Judges a calor2d run from its folder: reads the run data file, the mesh and the listing as calor2d "
                "does, solves the same discrete system directly and tells whether the listing's field has converged "
@@ -38,11 +43,15 @@ int main(int argc, char** argv) {
   auto* opcao_iterativa =
       app.add_flag("--iterativa", iterativa,
                    "solve by BiCGSTAB to a relative residual of 1e-14 even when the sparse LU would fit in memory");
+  auto* opcao_solucao =
+      app.add_option("--solucao", solucao, analise::ajuda_da_escolha())->type_name("auto|lu|petsc")->capture_default_str();
+  opcao_iterativa->excludes(opcao_solucao);
   app.add_option("--malha", malha, "check the mesh files BASE.txt, BASE_vert_fict.txt, BASE_cent_fict.txt alone")
       ->type_name("BASE")
       ->excludes(opcao_pasta)
       ->excludes(opcao_saida)
-      ->excludes(opcao_iterativa);
+      ->excludes(opcao_iterativa)
+      ->excludes(opcao_solucao);
   app.footer(
       "Exit status: 0 the run converged (or the mesh is sound); 3 the run is sound but has not converged; 1 a "
       "problem was found in the files (each named on standard error) or the work could not be done; 2 a bad "
@@ -53,10 +62,15 @@ int main(int argc, char** argv) {
         const bool so_malha = app.count("--malha") > 0;
         if (so_malha) comando::nao_vazio("--malha", malha);
         if (app.count("--saida") > 0) comando::nao_vazio("--saida", saida);
+        analise::OpcoesSolucao opcoes;
+        opcoes.iterativa = iterativa;
+        const std::optional<analise::Escolha> escolha = analise::ler_escolha(solucao);
+        if (!escolha) throw comando::recusa("--solucao", analise::escolhas_aceitas(), solucao);
+        opcoes.escolha = *escolha;
         std::error_code erro;
         if (!so_malha && !fs::is_directory(pasta, erro)) throw comando::recusa("--pasta", "must be an existing folder", pasta);
         try {
-          const Relato r = so_malha ? conferir_so_malha(malha) : julgar_pasta(pasta, saida, iterativa);
+          const Relato r = so_malha ? conferir_so_malha(malha) : julgar_pasta(pasta, saida, opcoes);
           escrever(r.sumario, stdout);
           escrever(r.avisos, stderr);
           return r.estado;

@@ -33,7 +33,7 @@ Relato conferir_so_malha(fs::path base) {
   return relato(sumario_markdown(e, s), {}, p, estado_sadio);
 }
 
-Relato julgar_pasta(const fs::path& pasta, fs::path saida, bool iterativa) {
+Relato julgar_pasta(const fs::path& pasta, fs::path saida, const analise::OpcoesSolucao& solucao) {
   // On a terminal a line shows the step and the time spent.
   std::optional<analise::Progresso> progresso;
   if (erro_padrao_e_terminal()) progresso.emplace(analise::desenhar_no_terminal, std::chrono::milliseconds(250));
@@ -58,7 +58,7 @@ Relato julgar_pasta(const fs::path& pasta, fs::path saida, bool iterativa) {
 
   Campos campos;
   OpcoesJulgamento o;
-  o.solucao.iterativa = iterativa;
+  o.solucao = solucao;
   o.progresso = progresso ? &*progresso : nullptr;
   const Julgamento j = julgar(e, x.tabela, campos, o);
   s.julgamento = &j;

@@ -38,6 +38,7 @@ struct Opcoes {
   std::string saida = "estudo";
   bool vts = false;
   int varreduras = 0;  // Gauss-Seidel sweeps whose iteration error is reported; 0 = none
+  analise::OpcoesSolucao solucao;  // how each grid's system is solved, and the progress of the solve
 };
 
 // The measures of a grid and of a field, shared with calor2d-campo.
@@ -115,7 +116,8 @@ Triplo avaliar_triplo(const ResultadoMalha& m1, const ResultadoMalha& m2, const 
 // The behaviour followed by the flags: "monotonic; order_out_of_range".
 std::string texto_comportamento(const Triplo& t);
 
-// The steps of a grid that take long, as the progress line names them.
+// The steps of a grid that take long, as the progress line names them
+// (the solve's own phases come through Opcoes::solucao).
 enum class Fase { gerando, resolvendo, varrendo };
 using AvisoDeFase = std::function<void(Fase)>;
 

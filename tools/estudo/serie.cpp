@@ -30,7 +30,7 @@ ResultadoMalha estudar_malha(const Opcoes& o, Dimensao d, const ProdutorDeMalha&
   metricas(e);
   zerar_sistema(e);
   montar_sistema(e);
-  analise::resolver_sistema(e);
+  analise::resolver_sistema(e, o.solucao);
 
   if (o.varreduras > 0) {
     fase(Fase::varrendo);
