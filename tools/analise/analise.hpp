@@ -108,8 +108,24 @@ enum class Escolha {
 // The relative residual |b - A*T| / |b| the iterative solution must reach.
 inline constexpr double tolerancia_iterativa = 1e-14;
 
-// The relative residual PETSc's solution must reach. TODO reasoning.
-inline constexpr double tolerancia_multigrade = 1e-12;
+// The relative residual PETSc's solution must reach. The reference must be
+// exact to within 1e-3 of the bar calor2d-campo judges a run against, 1 % of
+// the discretisation error (max); that error falls at order 1, so the bar
+// halves with each refinement: 1.3e-6 on a 1024 x 512 type 1 grid (problem
+// 2), 3.4e-7 on 4096 x 2048. The error an iterative solution leaves is
+// A^-1 times its residual. Once the multigrid cycles have damped its rough
+// part, what is left is smooth, where A^-1 is largest (1/lambda_min of a
+// Laplacian grows as h^-2), so the same relative residual leaves a larger
+// error on a finer grid: against the LU's solution, max error / relative
+// residual measured 2 on 256 x 128, 33 on 512 x 256 and 168 on 1024 x 512,
+// close to a factor 4.5 a refinement, which gives about 3400 on 4096 x 2048.
+// A relative residual of 1e-14 then leaves an error of 3.4e-11 there, 1e-4
+// of the bar; 1e-12 would leave 1e-2 of it. 1e-14 is also about the least a
+// residual computed in double precision shows on these grids (the LU's own
+// is 2e-15 to 3e-15). The solutions of problem 1 and 2 on grids fine enough
+// for PETSc have their bar well above round-off; a problem without an
+// analytical field has b = 0 and the solution 0.0 exactly.
+inline constexpr double tolerancia_multigrade = 1e-14;
 
 // Unknowns from which the automatic choice takes PETSc: below this the
 // sparse LU is faster on this operator (measured; see the README's "Large
@@ -142,7 +158,8 @@ struct Solucao {
   Metodo metodo = Metodo::lu;
   long long incognitas = 0;
   double residuo_relativo = 0.0;  // |b - A*T| / |b| of the T found, 2-norms (0 when b = 0 and T = 0)
-  bool convergiu = true;          // the relative residual is within the method's tolerance (the LU: always)
+  double tolerancia = 0.0;        // the relative residual an iterative method had to reach; 0 for the LU
+  bool convergiu = true;          // the relative residual is within the tolerance (the LU: always)
   long long iteracoes = 0;        // iterative: Krylov iterations
   bool memoria_insuficiente = false;  // the iterative solution was chosen because the LU would not fit
   std::string krylov, precondicionador;  // multigrade: as PETSc names them ("bcgs", "hypre BoomerAMG")
@@ -159,10 +176,8 @@ std::string escolhas_aceitas();
 std::string ajuda_da_escolha();
 
 // The method for people: "sparse LU", "BiCGSTAB", "PETSc bcgs with hypre
-// BoomerAMG on 2 processes".
+// BoomerAMG".
 std::string nome_do_metodo(const Solucao& s);
-// The tolerance the method's relative residual must reach; 0 for the LU.
-double tolerancia_do_metodo(const Solucao& s);
 
 // Bytes the sparse LU of the system of n unknowns is expected to take:
 // measured on the generator's grids, about 100*n*log2(n), taken with a

@@ -132,6 +132,7 @@ Eigen::VectorXd por_bicgstab(const Sistema& s, Solucao& r) {
     if (rodada > 0 && !(r.residuo_relativo < 0.5 * anterior)) break;
     anterior = r.residuo_relativo;
   }
+  r.tolerancia = tolerancia_iterativa;
   r.convergiu = r.residuo_relativo <= tolerancia_iterativa;
   return T;
 }
@@ -176,17 +177,7 @@ std::string nome_do_metodo(const Solucao& s) {
     case Metodo::iterativo: return "BiCGSTAB";
     case Metodo::multigrade: break;
   }
-  return "PETSc " + s.krylov + " with " + s.precondicionador + " on " + std::to_string(s.processos) +
-         (s.processos == 1 ? " process" : " processes");
-}
-
-double tolerancia_do_metodo(const Solucao& s) {
-  switch (s.metodo) {
-    case Metodo::lu: return 0.0;
-    case Metodo::iterativo: return tolerancia_iterativa;
-    case Metodo::multigrade: break;
-  }
-  return tolerancia_multigrade;
+  return "PETSc " + s.krylov + " with " + s.precondicionador;
 }
 
 Solucao resolver_sistema(Estado& e, const OpcoesSolucao& o) {

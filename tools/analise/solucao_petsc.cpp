@@ -3,9 +3,13 @@
 
 #include <petscksp.h>
 
+#include <array>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "paralelo.hpp"
@@ -125,6 +129,7 @@ struct Dono {
 };
 
 struct Resultado {
+  PetscReal tolerancia = 0.0;  // as PETSc was given it, PETSC_OPTIONS included
   double residuo_relativo = 0.0;
   long long iteracoes = 0;
   std::string krylov, precondicionador;
@@ -140,7 +145,7 @@ PetscErrorCode monitor(KSP, PetscInt k, PetscReal, void* contexto) {
 // strip of the coefficients, `T` (rank 0) receives the whole solution by
 // volume number from entry 1.
 Resultado resolver_distribuido(const Cabecalho& c, const std::array<const double*, numero_de_arrays>& a, double* T,
-                               const OpcoesSolucao* o, double tolerancia) {
+                               const OpcoesSolucao* o) {
   const auto fase = [&](FaseSolucao f) {
     if (o && o->fase) o->fase(f);
   };
@@ -207,19 +212,36 @@ Resultado resolver_distribuido(const Cabecalho& c, const std::array<const double
   // one, b - A*x, and the tolerance is on it.
   PETSC(KSPSetPCSide(ksp.objeto, PC_RIGHT));
   PETSC(KSPSetNormType(ksp.objeto, KSP_NORM_UNPRECONDITIONED));
-  PETSC(KSPSetTolerances(ksp.objeto, tolerancia, 0.0, PETSC_DEFAULT, 2000));
+  // Multigrid takes about a dozen iterations at any size; a few hundred
+  // without convergence means the method has stalled.
+  PETSC(KSPSetTolerances(ksp.objeto, tolerancia_multigrade, 0.0, PETSC_DEFAULT, 500));
   PC pc = nullptr;
   PETSC(KSPGetPC(ksp.objeto, &pc));
   PETSC(PCSetType(pc, PCHYPRE));
   PETSC(PCHYPRESetType(pc, "boomeramg"));
+  // BoomerAMG's coarsening and interpolation for operators of this kind
+  // (hypre's advice for 2D and 3D diffusion): HMIS coarsening with extended
+  // interpolation of at most four terms a row keeps the coarse operators
+  // sparse, so that each cycle costs far less than with the classical
+  // defaults for the same count of iterations (measured on 1024 x 512).
+  for (const auto& [nome, valor] : {std::pair{"-pc_hypre_boomeramg_coarsen_type", "HMIS"},
+                                    std::pair{"-pc_hypre_boomeramg_interp_type", "ext+i"},
+                                    std::pair{"-pc_hypre_boomeramg_P_max", "4"}}) {
+    PetscBool dado = PETSC_FALSE;
+    PETSC(PetscOptionsHasName(nullptr, nullptr, nome, &dado));
+    if (!dado) PETSC(PetscOptionsSetValue(nullptr, nome, valor));
+  }
   // PETSC_OPTIONS may change any of these, for experiments; the summary
   // names what was used.
   PETSC(KSPSetFromOptions(ksp.objeto));
-  if (o && o->iteracao) PETSC(KSPMonitorSet(ksp.objeto, monitor, const_cast<std::function<void(long long)>*>(&o->iteracao), nullptr));
+  if (o && o->iteracao)
+    PETSC(KSPMonitorSet(ksp.objeto, monitor, const_cast<std::function<void(long long)>*>(&o->iteracao), nullptr));
   PETSC(KSPSetUp(ksp.objeto));
+  Resultado res;
+  PETSC(KSPGetTolerances(ksp.objeto, &res.tolerancia, nullptr, nullptr, nullptr));
+  const double tolerancia = res.tolerancia;
 
   fase(FaseSolucao::iteracoes);
-  Resultado res;
   PetscReal nb = 0.0;
   PETSC(VecNorm(b.objeto, NORM_2, &nb));
   // The method stops on the residual it updates along the way, which drifts
@@ -289,6 +311,21 @@ std::array<std::vector<double>, numero_de_arrays> receber_faixa(const Cabecalho&
 
 void difundir(Cabecalho& c) { MPI_Bcast(&c, 3, MPI_LONG_LONG, 0, PETSC_COMM_WORLD); }
 
+// A failure inside a solve with other processes in it would leave them
+// waiting for ever: with more than one process it is reported here and the
+// whole job ends (mpirun then gives exit status 1).
+template <typename F>
+void abortar_se_falhar(F f) {
+  try {
+    f();
+  } catch (const std::exception& x) {
+    if (tamanho_mpi() == 1) throw;
+    std::fprintf(stderr, "process %d of %d: %s\n", rank_mpi(), tamanho_mpi(), x.what());
+    std::fflush(stderr);
+    MPI_Abort(PETSC_COMM_WORLD, 1);
+  }
+}
+
 }  // namespace
 
 bool petsc_disponivel() { return true; }
@@ -317,11 +354,11 @@ int Processos::servir() {
     Cabecalho c;
     difundir(c);
     if (c.pedido != static_cast<long long>(Pedido::resolver)) return 0;
-    double tolerancia = 0.0;
-    MPI_Bcast(&tolerancia, 1, MPI_DOUBLE, 0, PETSC_COMM_WORLD);
-    std::array<const double*, numero_de_arrays> a{};
-    const auto proprios = receber_faixa(c, a, nullptr);
-    resolver_distribuido(c, a, nullptr, nullptr, tolerancia);
+    abortar_se_falhar([&] {
+      std::array<const double*, numero_de_arrays> a{};
+      const auto proprios = receber_faixa(c, a, nullptr);
+      resolver_distribuido(c, a, nullptr, nullptr);
+    });
   }
 }
 
@@ -335,11 +372,12 @@ Solucao resolver_petsc(Estado& e, const OpcoesSolucao& o) {
   c.N1f = e.N1f;
   c.N2f = e.N2f;
   difundir(c);
-  double tolerancia = tolerancia_multigrade;
-  MPI_Bcast(&tolerancia, 1, MPI_DOUBLE, 0, PETSC_COMM_WORLD);
-  std::array<const double*, numero_de_arrays> a{};
-  const auto proprios = receber_faixa(c, a, &e);
-  const Resultado res = resolver_distribuido(c, a, e.T.dados(), &o, tolerancia);
+  Resultado res;
+  abortar_se_falhar([&] {
+    std::array<const double*, numero_de_arrays> a{};
+    const auto proprios = receber_faixa(c, a, &e);
+    res = resolver_distribuido(c, a, e.T.dados(), &o);
+  });
   for (const long long P : {1LL, static_cast<long long>(e.N1f), static_cast<long long>(e.Ntf) - e.N1f + 1,
                             static_cast<long long>(e.Ntf)})
     e.T[P] = 0.0;
@@ -347,7 +385,8 @@ Solucao resolver_petsc(Estado& e, const OpcoesSolucao& o) {
   s.metodo = Metodo::multigrade;
   s.incognitas = static_cast<long long>(e.Ntf) - 4;
   s.residuo_relativo = res.residuo_relativo;
-  s.convergiu = res.residuo_relativo <= tolerancia;
+  s.tolerancia = res.tolerancia;
+  s.convergiu = res.residuo_relativo <= res.tolerancia;
   s.iteracoes = res.iteracoes;
   s.krylov = res.krylov;
   s.precondicionador = res.precondicionador;

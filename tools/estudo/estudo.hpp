@@ -58,6 +58,7 @@ struct ResultadoMalha {
   double Tm_an = 0.0;
   Qualidade qualidade;
   Normas erro_iteracao;  // sweeps - direct solution, when sweeps were asked for
+  analise::Solucao solucao;  // how the system was solved
   std::string nota;
 };
 
@@ -126,6 +127,12 @@ using AvisoDeFase = std::function<void(Fase)>;
 // `aviso`, when given, is told as each phase starts.
 ResultadoMalha estudar_malha(const Opcoes& o, Dimensao d, const ProdutorDeMalha& produtor, Estado& e,
                              const AvisoDeFase& aviso = {});
+
+// How the grids' systems were solved, for the report's heading: "sparse LU"
+// or, where the methods differ, "sparse LU (12x4 to 192x64) and PETSc bcgs
+// with hypre BoomerAMG to a relative residual of 1e-14 (384x128 to
+// 768x256)". The same whatever the number of processes.
+std::string metodos_de_solucao(const std::vector<ResultadoMalha>& r);
 
 // The whole report on standard output, and the two tables of the CSV files,
 // whose columns are the same whatever the options (empty where a value is
