@@ -103,6 +103,25 @@ TEST(SolucaoPetsc, EscolhaAutomaticaPeloTamanho) {
   EXPECT_EQ(analise::resolver_sistema(grande).metodo, analise::Metodo::multigrade);
 }
 
+#ifdef CALOR2D_MPIEXEC
+// mpirun with two processes on this machine, as root too, and even on a
+// machine of one core.
+const std::vector<std::string> mpirun_2 = {CALOR2D_MPIEXEC, "-n", "2", "--allow-run-as-root", "--oversubscribe"};
+
+// Once this test program has started MPI for its own solves, its
+// environment holds the variables of that singleton job (OMPI_*, PMIX_*),
+// which would make a new mpirun take itself for one of its processes: the
+// programs started here go without them.
+teste::Ambiente sem_variaveis_do_mpi() {
+  teste::Ambiente a;
+  for (char** v = environ; *v != nullptr; ++v) {
+    const std::string t = *v;
+    if (t.starts_with("OMPI_") || t.starts_with("PMIX_")) a.emplace_back(t.substr(0, t.find('=')), std::nullopt);
+  }
+  return a;
+}
+#endif
+
 struct Saida {
   int estado = -1;
   std::string saida, erro;
@@ -112,17 +131,15 @@ Saida executar(const std::vector<std::string>& antes, const std::string& program
                const fs::path& pasta) {
   teste::Comando c = teste::comando_com_palavras(programa, argumentos, pasta);
   c.argumentos.insert(c.argumentos.begin(), antes.begin(), antes.end());
+#ifdef CALOR2D_MPIEXEC
+  c.ambiente = sem_variaveis_do_mpi();
+#endif
   const Saida r{teste::executar(c).codigo, ler(pasta / "saida.out"), ler(pasta / "erro.out")};
   fs::remove(pasta / "saida.out");
   fs::remove(pasta / "erro.out");
   return r;
 }
 
-#ifdef CALOR2D_MPIEXEC
-// mpirun with two processes on this machine, as root too, and even on a
-// machine of one core.
-const std::vector<std::string> mpirun_2 = {CALOR2D_MPIEXEC, "-n", "2", "--allow-run-as-root", "--oversubscribe"};
-#endif
 
 // What must not depend on the number of processes: the summary from the
 // verdict line to the mesh check, less the sentence that names the method,
