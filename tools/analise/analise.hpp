@@ -150,8 +150,8 @@ struct OpcoesSolucao {
   bool iterativa = false;     // iterative even when the LU would fit in memory
   std::uint64_t memoria = 0;  // bytes the machine can give; 0: as the system says
   Escolha escolha = Escolha::automatica;
-  std::function<void(FaseSolucao)> fase;      // told as each step starts (rank 0)
-  std::function<void(long long)> iteracao;    // told the number of each Krylov iteration (rank 0)
+  std::function<void(FaseSolucao)> fase = {};    // told as each step starts (rank 0)
+  std::function<void(long long)> iteracao = {};  // told the number of each Krylov iteration (rank 0)
 };
 
 struct Solucao {
