@@ -60,8 +60,11 @@ void BM_solucao_petsc(benchmark::State& estado) {
   }
   solucao(estado, analise::Escolha::petsc);
 }
-BENCHMARK(BM_solucao_lu)->RangeMultiplier(2)->Range(64, 1024)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_solucao_petsc)->RangeMultiplier(2)->Range(64, 4096)->Unit(benchmark::kMillisecond)->UseRealTime();
+// N1 = 724 gives 264 260 unknowns, about limiar_multigrade.
+BENCHMARK(BM_solucao_lu)->Arg(128)->Arg(256)->Arg(384)->Arg(448)->Arg(512)->Arg(724)->Arg(1024)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_solucao_petsc)->Arg(128)->Arg(256)->Arg(384)->Arg(448)->Arg(512)->Arg(724)->Arg(1024)->Arg(2048)
+    ->Arg(4096)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -98,7 +98,7 @@ TEST(SolucaoPetsc, EscolhaAutomaticaPeloTamanho) {
   EXPECT_EQ(analise::resolver_sistema(e).metodo, analise::Metodo::lu);
   if (!analise::petsc_disponivel()) GTEST_SKIP() << sem_petsc << ": every size goes to the LU";
   Estado grande;
-  montar(grande, 512, 200, 1, 2);  // 103 020 unknowns
+  montar(grande, 724, 362, 1, 2);  // 264 260 unknowns
   ASSERT_GE(grande.Ntf - 4, analise::limiar_multigrade);
   EXPECT_EQ(analise::resolver_sistema(grande).metodo, analise::Metodo::multigrade);
 }

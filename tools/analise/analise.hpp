@@ -127,10 +127,12 @@ inline constexpr double tolerancia_iterativa = 1e-14;
 // analytical field has b = 0 and the solution 0.0 exactly.
 inline constexpr double tolerancia_multigrade = 1e-14;
 
-// Unknowns from which the automatic choice takes PETSc: below this the
-// sparse LU is faster on this operator (measured; see the README's "Large
-// grids").
-inline constexpr long long limiar_multigrade = 100000;
+// Unknowns from which the automatic choice takes PETSc. PETSc's solve alone
+// is faster than the LU's from some 30 000 unknowns (bench_grandes), but a
+// program started without mpirun first spends about a second starting MPI;
+// with that second the LU is faster up to about 250 000 unknowns (2.5 s
+// against 1.8 + 1 s on 724 x 362), and its memory is no concern there.
+inline constexpr long long limiar_multigrade = 250000;
 
 // The steps of a solution that take long, as a progress line names them.
 enum class FaseSolucao {
