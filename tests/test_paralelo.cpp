@@ -108,6 +108,20 @@ TEST(SolucaoPetsc, EscolhaAutomaticaPeloTamanho) {
 // machine of one core.
 const std::vector<std::string> mpirun_2 = {CALOR2D_MPIEXEC, "-n", "2", "--allow-run-as-root", "--oversubscribe"};
 
+// What must not depend on the number of processes: the summary from the
+// verdict line to the mesh check, less the sentence that names the method,
+// its residual and its iterations.
+std::string veredito_e_erros(const std::string& sumario) {
+  const std::size_t inicio = sumario.find("converged: ");
+  const std::size_t metodo = sumario.find("Its discrete system");
+  const std::size_t erros = sumario.find("## Errors");
+  const std::size_t malha = sumario.find("## Mesh check");
+  if (inicio == std::string::npos || metodo == std::string::npos || erros == std::string::npos ||
+      malha == std::string::npos)
+    return "(not a summary of a run) " + sumario;
+  return sumario.substr(inicio, metodo - inicio) + sumario.substr(erros, malha - erros);
+}
+
 // Once this test program has started MPI for its own solves, its
 // environment holds the variables of that singleton job (OMPI_*, PMIX_*),
 // which would make a new mpirun take itself for one of its processes: the
@@ -140,20 +154,6 @@ Saida executar(const std::vector<std::string>& antes, const std::string& program
   return r;
 }
 
-
-// What must not depend on the number of processes: the summary from the
-// verdict line to the mesh check, less the sentence that names the method,
-// its residual and its iterations.
-std::string veredito_e_erros(const std::string& sumario) {
-  const std::size_t inicio = sumario.find("converged: ");
-  const std::size_t metodo = sumario.find("Its discrete system");
-  const std::size_t erros = sumario.find("## Errors");
-  const std::size_t malha = sumario.find("## Mesh check");
-  if (inicio == std::string::npos || metodo == std::string::npos || erros == std::string::npos ||
-      malha == std::string::npos)
-    return "(not a summary of a run) " + sumario;
-  return sumario.substr(inicio, metodo - inicio) + sumario.substr(erros, malha - erros);
-}
 
 TEST(ProgramasSobMpirun, MesmoVereditoEErrosComDoisProcessos) {
 #ifndef CALOR2D_MPIEXEC
