@@ -183,7 +183,7 @@ std::string nome_do_metodo(const Solucao& s) {
 Solucao resolver_sistema(Estado& e, const OpcoesSolucao& o) {
   const long long incognitas = static_cast<long long>(e.Ntf) - 4;
   if (o.escolha == Escolha::petsc ||
-      (o.escolha == Escolha::automatica && !o.iterativa && petsc_disponivel() && incognitas >= limiar_multigrade))
+      (o.escolha == Escolha::automatica && !o.iterativa && incognitas >= limiar_multigrade && petsc_disponivel()))
     return resolver_petsc(e, o);
   const auto fase = [&](FaseSolucao f) {
     if (o.fase) o.fase(f);

@@ -1,5 +1,7 @@
-// The discrete system solved by PETSc: BiCGSTAB preconditioned by hypre's
-// BoomerAMG, the matrix distributed over the processes by strips of rows j.
+// libcalor2d_petsc.so: the discrete system solved by PETSc, BiCGSTAB
+// preconditioned by hypre's BoomerAMG, the matrix distributed over the
+// processes by strips of rows j; MPI's start and end, and the loop of the
+// processes other than rank 0.
 
 #include <petscksp.h>
 
@@ -12,8 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "paralelo.hpp"
-#include "servicos/plataforma.hpp"
+#include "modulo_petsc.hpp"
 
 namespace calor2d::analise {
 
@@ -29,21 +30,6 @@ void verificar(PetscErrorCode codigo, const char* chamada) {
 }
 #define PETSC(chamada) verificar((chamada), #chamada)
 
-// PETSc, hypre and MPI are not written for the traps of calor2d's
-// floating-point environment (an intermediate overflow in a norm, a 0/0
-// they test for afterwards): while they run every trap is masked, and the
-// flags they raise are dropped with the environment put back.
-class SemArmadilhas {
- public:
-  SemArmadilhas() : salvo_(suspender_armadilhas()) {}
-  ~SemArmadilhas() { restaurar_armadilhas(salvo_); }
-  SemArmadilhas(const SemArmadilhas&) = delete;
-  SemArmadilhas& operator=(const SemArmadilhas&) = delete;
-
- private:
-  AmbienteFP salvo_;
-};
-
 bool petsc_iniciado() {
   PetscBool iniciado = PETSC_FALSE;
   PetscInitialized(&iniciado);
@@ -54,7 +40,6 @@ bool petsc_iniciado() {
 // and with its failures returned as codes, not printed.
 void iniciar_petsc() {
   if (petsc_iniciado()) return;
-  const SemArmadilhas sem;
   PETSC(PetscOptionsSetValue(nullptr, "-no_signal_handler", nullptr));
   PETSC(PetscInitializeNoArguments());
   PetscPushErrorHandler(PetscReturnErrorHandler, nullptr);
@@ -99,10 +84,6 @@ struct Vizinho {
   int di, dj;
 };
 constexpr Vizinho vizinhos[8] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
-
-std::array<const Campo*, numero_de_arrays> arrays_do_estado(const Estado& e) {
-  return {&e.ap, &e.ae, &e.aw, &e.an, &e.as, &e.ane, &e.anw, &e.ase, &e.asw, &e.bp};
-}
 
 // Counts and displacements, in volumes, of every process's strip.
 struct Divisao {
@@ -285,20 +266,19 @@ Resultado resolver_distribuido(const Cabecalho& c, const std::array<const double
   return res;
 }
 
-// The strips of the coefficient arrays from rank 0 to every process: rank 0
-// keeps its own in place.
+// The strips of the coefficient arrays from rank 0 (`todos`, each from
+// volume 1) to every process: rank 0 keeps its own in place.
 std::array<std::vector<double>, numero_de_arrays> receber_faixa(const Cabecalho& c,
                                                                  std::array<const double*, numero_de_arrays>& a,
-                                                                 const Estado* e) {
+                                                                 const std::array<const double*, numero_de_arrays>* todos) {
   const int n = tamanho_mpi(), r = rank_mpi();
   const Divisao d = dividir(c.N1f, c.N2f, n);
   std::array<std::vector<double>, numero_de_arrays> proprios;
-  const auto arrays = e ? arrays_do_estado(*e) : std::array<const Campo*, numero_de_arrays>{};
   for (int k = 0; k < numero_de_arrays; ++k) {
     if (r == 0) {
-      a[k] = arrays[k]->dados();
-      MPI_Scatterv(arrays[k]->dados(), d.contagens.data(), d.deslocamentos.data(), MPI_DOUBLE, MPI_IN_PLACE,
-                   d.contagens[0], MPI_DOUBLE, 0, PETSC_COMM_WORLD);
+      a[k] = (*todos)[k];
+      MPI_Scatterv((*todos)[k], d.contagens.data(), d.deslocamentos.data(), MPI_DOUBLE, MPI_IN_PLACE, d.contagens[0],
+                   MPI_DOUBLE, 0, PETSC_COMM_WORLD);
     } else {
       proprios[k].resize(static_cast<std::size_t>(d.contagens[static_cast<std::size_t>(r)]));
       MPI_Scatterv(nullptr, nullptr, nullptr, MPI_DOUBLE, proprios[k].data(), d.contagens[static_cast<std::size_t>(r)],
@@ -326,72 +306,66 @@ void abortar_se_falhar(F f) {
   }
 }
 
-}  // namespace
+class Modulo final : public ModuloPetsc {
+ public:
+  void iniciar() override { iniciar_petsc(); }
+  bool iniciado() override { return petsc_iniciado(); }
+  int rank() override { return rank_mpi(); }
+  int processos() override { return tamanho_mpi(); }
 
-bool petsc_disponivel() { return true; }
-
-// Under mpirun, OpenMPI gives every process the size of the job.
-Processos::Processos() {
-  if (std::getenv("OMPI_COMM_WORLD_SIZE") == nullptr) return;
-  iniciar_petsc();
-  rank_ = rank_mpi();
-}
-
-Processos::~Processos() {
-  if (!petsc_iniciado()) return;
-  const SemArmadilhas sem;
-  if (rank_ == 0) {
-    Cabecalho c;
-    c.pedido = static_cast<long long>(Pedido::fim);
-    difundir(c);
+  void servir() override {
+    for (;;) {
+      Cabecalho c;
+      difundir(c);
+      if (c.pedido != static_cast<long long>(Pedido::resolver)) return;
+      abortar_se_falhar([&] {
+        std::array<const double*, numero_de_arrays> a{};
+        const auto proprios = receber_faixa(c, a, nullptr);
+        resolver_distribuido(c, a, nullptr, nullptr);
+      });
+    }
   }
-  PetscFinalize();
-}
 
-int Processos::servir() {
-  const SemArmadilhas sem;
-  for (;;) {
+  void encerrar() override {
+    if (!petsc_iniciado()) return;
+    if (rank_mpi() == 0) {
+      Cabecalho c;
+      c.pedido = static_cast<long long>(Pedido::fim);
+      difundir(c);
+    }
+    PetscFinalize();
+  }
+
+  RespostaPetsc resolver(const PedidoPetsc& p) override {
+    iniciar_petsc();
     Cabecalho c;
+    c.pedido = static_cast<long long>(Pedido::resolver);
+    c.N1f = p.N1f;
+    c.N2f = p.N2f;
     difundir(c);
-    if (c.pedido != static_cast<long long>(Pedido::resolver)) return 0;
+    Resultado res;
     abortar_se_falhar([&] {
       std::array<const double*, numero_de_arrays> a{};
-      const auto proprios = receber_faixa(c, a, nullptr);
-      resolver_distribuido(c, a, nullptr, nullptr);
+      const auto proprios = receber_faixa(c, a, &p.coeficientes);
+      res = resolver_distribuido(c, a, p.T, p.opcoes);
     });
+    RespostaPetsc r;
+    r.tolerancia = res.tolerancia;
+    r.residuo_relativo = res.residuo_relativo;
+    r.iteracoes = res.iteracoes;
+    r.krylov = res.krylov;
+    r.precondicionador = res.precondicionador;
+    r.processos = tamanho_mpi();
+    return r;
   }
-}
+};
 
-int numero_de_processos() { return petsc_iniciado() ? tamanho_mpi() : 1; }
-
-Solucao resolver_petsc(Estado& e, const OpcoesSolucao& o) {
-  iniciar_petsc();
-  const SemArmadilhas sem;
-  Cabecalho c;
-  c.pedido = static_cast<long long>(Pedido::resolver);
-  c.N1f = e.N1f;
-  c.N2f = e.N2f;
-  difundir(c);
-  Resultado res;
-  abortar_se_falhar([&] {
-    std::array<const double*, numero_de_arrays> a{};
-    const auto proprios = receber_faixa(c, a, &e);
-    res = resolver_distribuido(c, a, e.T.dados(), &o);
-  });
-  for (const long long P : {1LL, static_cast<long long>(e.N1f), static_cast<long long>(e.Ntf) - e.N1f + 1,
-                            static_cast<long long>(e.Ntf)})
-    e.T[P] = 0.0;
-  Solucao s;
-  s.metodo = Metodo::multigrade;
-  s.incognitas = static_cast<long long>(e.Ntf) - 4;
-  s.residuo_relativo = res.residuo_relativo;
-  s.tolerancia = res.tolerancia;
-  s.convergiu = res.residuo_relativo <= res.tolerancia;
-  s.iteracoes = res.iteracoes;
-  s.krylov = res.krylov;
-  s.precondicionador = res.precondicionador;
-  s.processos = tamanho_mpi();
-  return s;
-}
+}  // namespace
 
 }  // namespace calor2d::analise
+
+// The library's interface; the caller owns it (it holds nothing: PETSc's
+// and MPI's state are their own).
+extern "C" __attribute__((visibility("default"))) calor2d::analise::ModuloPetsc* calor2d_modulo_petsc() {
+  return new calor2d::analise::Modulo;
+}
