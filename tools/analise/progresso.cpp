@@ -62,6 +62,14 @@ void Progresso::desenhar_sempre() {
   desenhar_("");
 }
 
+OpcoesSolucao com_progresso(OpcoesSolucao o, Progresso& p, std::function<std::string()> antes) {
+  o.fase = [&p, antes = std::move(antes)](FaseSolucao f) {
+    p.mostrar(antes() + ": " + texto_da_fase(f), f == FaseSolucao::iteracoes ? contagem_da_fase : "");
+  };
+  o.iteracao = [&p](long long k) { p.contar(k); };
+  return o;
+}
+
 std::string linha_na_largura(const std::string& linha, int largura) {
   if (largura < 1) return {};
   std::size_t n = std::min(linha.size(), static_cast<std::size_t>(largura - 1));
