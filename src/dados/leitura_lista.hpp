@@ -22,7 +22,7 @@
 
 #include "dados/entrada.hpp"
 #include "servicos/falha.hpp"
-#include "variaveis/estado.hpp"
+#include "variaveis/nome.hpp"
 
 namespace calor2d {
 

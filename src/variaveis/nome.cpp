@@ -1,4 +1,4 @@
-#include "variaveis/estado.hpp"
+#include "variaveis/nome.hpp"
 
 namespace calor2d {
 
