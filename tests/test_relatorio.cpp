@@ -290,7 +290,7 @@ class NomeQueNaoPodeSerAberto : public Listagem {
       relatorio(e);
       ADD_FAILURE() << "the listing was written";
     } catch (const ErroDeExecucao& erro) {
-      EXPECT_EQ(erro.falha.numero, numero::abrir);
+      EXPECT_EQ(erro.falha.numero, 6400);
       EXPECT_EQ(erro.falha.instrucao, Instrucao::OPEN);
       EXPECT_EQ(erro.falha.arquivo, esperado);
       EXPECT_THAT(erro.falha.descricao, testing::StartsWith("the results listing cannot be opened for writing: "));

@@ -21,7 +21,7 @@ Entrada Entrada::abrir(std::string nome, int canal, std::string nota) {
   Entrada e(std::move(nome), canal, std::move(nota));
   const auto nao_abre = [&e](std::string d) {
     if (!e.nota_.empty()) d += "; " + e.nota_;
-    encerrar(falha_arquivo(numero::abrir, Instrucao::OPEN, e.nome_, std::move(d)));
+    encerrar(falha_arquivo(Codigo::abertura, e.nome_, std::move(d)));
   };
   bool dispositivo = false;
   e.arquivo_.reset(abrir_arquivo(e.nome_, "rb", dispositivo));

@@ -25,8 +25,8 @@ class Entrada {
   // Opens the file `nome` (relative to the working directory) on channel
   // `canal`, positioned at its first byte. An existing file is opened
   // unchanged; a missing one is created empty. A file that exists but
-  // cannot be read fails at its first read (F6500); one that can neither be
-  // opened nor created ends the run with an OPEN report (F6400). `nota`,
+  // cannot be read fails at its first read (Codigo::arquivo_ilegivel); one that can neither be
+  // opened nor created ends the run with an OPEN report (Codigo::abertura). `nota`,
   // when not empty, is added to the description of every failure on this
   // file (for example: where its name came from).
   static Entrada abrir(std::string nome, int canal, std::string nota = {});

@@ -15,7 +15,7 @@ namespace {
 // would read or write another file than the one it names.
 void conferir_nome(const Nome& nome, const char* qual, const Entrada& f, const ResultadoLista& r) {
   if (std::find(nome.begin(), nome.end(), '\0') == nome.end()) return;
-  encerrar(falha_arquivo(numero::nome_com_nulo, Instrucao::READ, f.nome(),
+  encerrar(falha_arquivo(Codigo::nome_com_nulo, f.nome(),
                          std::string("expected a file name as the value of ") + qual +
                              ", found one holding a NUL byte (line " + std::to_string(r.linha) + ")"));
 }

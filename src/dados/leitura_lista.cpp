@@ -322,24 +322,24 @@ std::string abreviado(const std::string& texto) {
 
 }  // namespace
 
-int numero_do_erro(ErroLista erro) {
+Codigo codigo_do_erro(ErroLista erro) {
   switch (erro) {
-    case ErroLista::nenhum: break;
-    case ErroLista::fim_do_arquivo: return 6501;
-    case ErroLista::arquivo_ilegivel: return 6500;
-    case ErroLista::inteiro_fora_da_faixa: return 6100;
+    case ErroLista::fim_do_arquivo: return Codigo::fim_do_arquivo;
+    case ErroLista::arquivo_ilegivel: return Codigo::arquivo_ilegivel;
+    case ErroLista::inteiro_fora_da_faixa: return Codigo::inteiro_fora_da_faixa;
     case ErroLista::inteiro_invalido:
-    case ErroLista::repeticao_invalida: return 6101;
-    case ErroLista::dois_sustenidos: return 6302;
-    case ErroLista::base_fora_da_faixa: return 6303;
-    case ErroLista::real_fora_da_faixa: return 6102;
-    case ErroLista::real_invalido: return 6103;
-    case ErroLista::repeticao_nula: return 6502;
-    case ErroLista::segundo_asterisco: return 6503;
+    case ErroLista::repeticao_invalida: return Codigo::caractere_invalido;
+    case ErroLista::dois_sustenidos: return Codigo::dois_sustenidos;
+    case ErroLista::base_fora_da_faixa: return Codigo::base_fora_da_faixa;
+    case ErroLista::real_fora_da_faixa: return Codigo::real_fora_da_faixa;
+    case ErroLista::real_invalido: return Codigo::real_invalido;
+    case ErroLista::repeticao_nula: return Codigo::repeticao_nula;
+    case ErroLista::segundo_asterisco: return Codigo::segundo_asterisco;
     case ErroLista::numero_entre_aspas:
-    case ErroLista::numero_entre_parenteses: return 6504;
+    case ErroLista::numero_entre_parenteses: return Codigo::numero_delimitado;
+    case ErroLista::nenhum: break;  // not a failure: only errors are reported
   }
-  return 0;
+  return Codigo::fim_do_arquivo;
 }
 
 // Optional sign, then decimal digits, or b#digits (base b in decimal,
@@ -458,7 +458,7 @@ Falha falha_da_leitura(const Entrada& f, std::span<const Item> itens, const Resu
     d += ", found " + abreviado(r.encontrado);
   d += " (line " + std::to_string(r.linha) + ")";
   if (!f.nota().empty()) d += "; " + f.nota();
-  return falha_arquivo(numero_do_erro(r.erro), Instrucao::READ, f.nome(), std::move(d));
+  return falha_arquivo(codigo_do_erro(r.erro), f.nome(), std::move(d));
 }
 
 ResultadoLista leitura_lista(Entrada& f, std::initializer_list<Item> itens) {

@@ -26,26 +26,27 @@
 
 namespace calor2d {
 
-// Why a statement could not be completed.
+// Why a statement could not be completed. Each error is reported as the
+// failure codigo_do_erro gives it.
 enum class ErroLista {
   nenhum,
-  fim_do_arquivo,          // 6501: the file ended while a value was still needed
-  arquivo_ilegivel,        // 6500: the system could not read the file
-  inteiro_fora_da_faixa,   // 6100: an integer (or repeat count) outside -2147483648 .. 2147483647
-  inteiro_invalido,        // 6101: an integer is [sign] digits, b#digits or #digits, digits below the base
-  repeticao_invalida,      // 6101: a repeat count is written by the integer rules
-  dois_sustenidos,         // 6302: an integer holds at most one #
-  base_fora_da_faixa,      // 6303: the base of b#digits lies in 2 .. 36
-  real_fora_da_faixa,      // 6102: a real lies within the 8-byte range
-  real_invalido,           // 6103: a real is [sign] digits[.digits] [exponent], a digit on one side of the point
-  repeticao_nula,          // 6502: a repeat count is at least 1 (not 0, missing or negative)
-  segundo_asterisco,       // 6503: a repeated value holds one asterisk only
-  numero_entre_aspas,      // 6504: a number is never quoted
-  numero_entre_parenteses  // 6504: a number is never parenthesised
+  fim_do_arquivo,          // the file ended while a value was still needed
+  arquivo_ilegivel,        // the system could not read the file
+  inteiro_fora_da_faixa,   // an integer (or repeat count) lies in -2147483648 .. 2147483647
+  inteiro_invalido,        // an integer is [sign] digits, b#digits or #digits, digits below the base
+  repeticao_invalida,      // a repeat count is written by the integer rules
+  dois_sustenidos,         // an integer holds at most one #
+  base_fora_da_faixa,      // the base of b#digits lies in 2 .. 36
+  real_fora_da_faixa,      // a real lies within the 8-byte range
+  real_invalido,           // a real is [sign] digits[.digits] [exponent], a digit on one side of the point
+  repeticao_nula,          // a repeat count is at least 1 (not 0, missing or negative)
+  segundo_asterisco,       // a repeated value holds one asterisk only
+  numero_entre_aspas,      // a number is never quoted
+  numero_entre_parenteses  // a number is never parenthesised
 };
 
-// The failure number a reader error is reported with.
-int numero_do_erro(ErroLista erro);
+// The failure a reader error is reported as.
+Codigo codigo_do_erro(ErroLista erro);
 
 // One item of a statement: where its value goes and how people know it
 // ("itmax", or "x" with index 17 for x(17)).

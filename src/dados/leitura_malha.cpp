@@ -30,13 +30,13 @@ void contagens(Estado& e, const Entrada& f) {
   const char* nomes[] = {"N1", "N2", "N1v", "N2v"};
   for (int c = 0; c < 4; ++c)
     if (*lidas[c] < 0)
-      encerrar(falha_arquivo(numero::malha_contagem, Instrucao::READ, f.nome(),
+      encerrar(falha_arquivo(Codigo::contagem_negativa, f.nome(),
                              "the mesh header gives " + std::string(nomes[c]) + " = " + std::to_string(*lidas[c]) +
                                  ": expected a count of 0 or more"));
   const std::int64_t N1f = std::int64_t{e.N1} + 2, N2f = std::int64_t{e.N2} + 2;
   const std::int64_t Nt = std::int64_t{e.N1} * e.N2, Ntf = N1f * N2f, Nvt = std::int64_t{e.N1v} * e.N2v;
   if (!cabe_em_int(N1f) || !cabe_em_int(N2f) || !cabe_em_int(Nt) || !cabe_em_int(4 * Ntf) || !cabe_em_int(Nvt))
-    encerrar(falha_alocacao(numero::memoria, "the mesh header of " + f.nome() + " gives N1 = " +
+    encerrar(falha_alocacao(Codigo::memoria, "the mesh header of " + f.nome() + " gives N1 = " +
                                                  std::to_string(e.N1) + ", N2 = " + std::to_string(e.N2) +
                                                  ", N1v = " + std::to_string(e.N1v) + ", N2v = " +
                                                  std::to_string(e.N2v) + ": the arrays would be too large"));
@@ -76,7 +76,7 @@ void ler_tabela(Estado& e, Entrada& f) {
         leitura_lista(f, {{k, "the volume number"}, {v[0], "vert", n}, {v[1], "vert", n}, {v[2], "vert", n},
                           {v[3], "vert", n}});
     if (k < 1 || k > e.Ntf)
-      encerrar(falha_arquivo(numero::malha_volume, Instrucao::READ, f.nome(),
+      encerrar(falha_arquivo(Codigo::volume_fora_da_faixa, f.nome(),
                              "line " + std::to_string(r.linha) + " gives volume number " + std::to_string(k) +
                                  ": expected 1 .. Ntf = " + std::to_string(e.Ntf)));
     for (int c = 1; c <= 4; ++c)
@@ -95,7 +95,7 @@ static void conferir_linha(const Estado& e, const std::string& arquivo, std::int
   for (int c = 1; c <= 4; ++c) {
     const int v = e.vert(P, c);
     if (v < 1 || v > e.Nvt)
-      encerrar(falha_arquivo(numero::malha_vertice, Instrucao::READ, arquivo,
+      encerrar(falha_arquivo(Codigo::vertice_fora_da_faixa, arquivo,
                              "volume " + std::to_string(P) + " has vertex number " + std::to_string(v) + " at its " +
                                  cantos[c - 1] + " corner: expected 1 .. Nvt = " + std::to_string(e.Nvt) +
                                  (v == 0 ? " (no line of the table gives this volume)" : "")));

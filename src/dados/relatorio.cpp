@@ -254,15 +254,15 @@ Falha falha_da_gravacao(const std::string& nome, const ResultadoGravacao& g) {
     case Gravacao::feita:
     case Gravacao::sem_abertura: break;
     case Gravacao::sem_escrita:
-      return falha_arquivo(numero::escrever, Instrucao::WRITE, nome,
+      return falha_arquivo(Codigo::escrita, nome,
                            (g.no_lugar ? "the results listing could not be written: "
                                        : "the results listing cannot be written and put in place: ") +
                                g.motivo + guardada);
     case Gravacao::sem_fechamento:
-      return falha_arquivo(numero::fechar, Instrucao::CLOSE, nome,
+      return falha_arquivo(Codigo::fechamento, nome,
                            "the results listing could not be closed: " + g.motivo + guardada);
   }
-  return falha_arquivo(numero::abrir, Instrucao::OPEN, nome,
+  return falha_arquivo(Codigo::abertura, nome,
                        "the results listing cannot be opened for writing: " + g.motivo);
 }
 

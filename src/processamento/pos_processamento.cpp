@@ -57,7 +57,7 @@ void ficticios_analiticos(Estado& e) {
 //   area_total = (dksi*deta)*sum(w),  Tm_num = ((sum(T*w)/area_total)*dksi)*deta.
 // The factors dksi and deta cancel but for rounding; the order is kept.
 // Without real volumes this divides 0 by 0, which the invalid-operation trap
-// turns into M6101.
+// turns into the invalid-operation report.
 void temperatura_media(Estado& e) {
   e.Tm_num = 0.0;
   e.area_total = 0.0;

@@ -25,19 +25,18 @@ const char* palavra(Instrucao i) {
 
 }  // namespace
 
-Falha falha_arquivo(int numero, Instrucao instrucao, std::string_view arquivo, std::string descricao) {
-  return Falha{'F', numero, instrucao, std::string(arquivo), std::move(descricao)};
+Falha falha_arquivo(Codigo codigo, std::string_view arquivo, std::string descricao) {
+  const Catalogado& c = no_catalogo(codigo);
+  return Falha{c.letra, c.numero, c.instrucao, std::string(arquivo), std::move(descricao)};
 }
 
-Falha falha_alocacao(int numero, std::string descricao) {
-  return Falha{'F', numero, Instrucao::nenhuma, {}, std::move(descricao)};
-}
+Falha falha_alocacao(Codigo codigo, std::string descricao) { return falha_arquivo(codigo, {}, std::move(descricao)); }
 
-Falha falha_matematica(int numero) {
-  const char* d = numero == numero::invalida           ? "invalid"
-                  : numero == numero::divisao_por_zero ? "divide by zero"
+Falha falha_matematica(Codigo codigo) {
+  const char* d = codigo == Codigo::invalida           ? "invalid"
+                  : codigo == Codigo::divisao_por_zero ? "divide by zero"
                                                        : "overflow";
-  return Falha{'M', numero, Instrucao::MATH, {}, std::string("floating-point error: ") + d};
+  return falha_arquivo(codigo, {}, std::string("floating-point error: ") + d);
 }
 
 std::string texto_do_relatorio(const Falha& f) {

@@ -20,9 +20,9 @@
 namespace calor2d {
 
 // Invalid operation, division by zero and overflow trap and end the run with
-// M6101, M6103 or M6104; underflow, subnormal operands and inexact results
-// pass. Called once, first thing in the run; arms the traps of the calling
-// thread and sets up the reports.
+// the report of Codigo::invalida, divisao_por_zero or estouro; underflow,
+// subnormal operands and inexact results pass. Called once, first thing in
+// the run; arms the traps of the calling thread and sets up the reports.
 void preparar_ponto_flutuante();
 
 // Arms the traps of preparar_ponto_flutuante in the calling thread. Each

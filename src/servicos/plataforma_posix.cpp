@@ -116,10 +116,10 @@ void preparar_interrupcao() {
 void preparar_ponto_flutuante() {
   if (relatorios_math == nullptr) {
     relatorios_math = new RelatoriosMath{
-        texto_do_relatorio(falha_matematica(numero::invalida)),
-        texto_do_relatorio(falha_matematica(numero::divisao_por_zero)),
-        texto_do_relatorio(falha_matematica(numero::estouro)),
-        texto_do_relatorio(falha_matematica(numero::invalida)),
+        texto_do_relatorio(falha_matematica(Codigo::invalida)),
+        texto_do_relatorio(falha_matematica(Codigo::divisao_por_zero)),
+        texto_do_relatorio(falha_matematica(Codigo::estouro)),
+        texto_do_relatorio(falha_matematica(Codigo::invalida)),
     };
   }
   struct sigaction acao = acao_com(SA_SIGINFO);

@@ -264,9 +264,9 @@ int iniciar_e_esperar(const std::wstring& aplicacao, std::wstring linha, const s
 void preparar_ponto_flutuante() {
   if (relatorios_math == nullptr) {
     relatorios_math = new RelatoriosMath{
-        texto_do_relatorio(falha_matematica(numero::invalida)),
-        texto_do_relatorio(falha_matematica(numero::divisao_por_zero)),
-        texto_do_relatorio(falha_matematica(numero::estouro)),
+        texto_do_relatorio(falha_matematica(Codigo::invalida)),
+        texto_do_relatorio(falha_matematica(Codigo::divisao_por_zero)),
+        texto_do_relatorio(falha_matematica(Codigo::estouro)),
     };
     AddVectoredExceptionHandler(1, ao_erro_de_ponto_flutuante);
   }

@@ -15,8 +15,9 @@ inline constexpr double pi = 0x1.921fb54442d18p+1;
 // A finite x raises neither the invalid operation, nor a division by zero,
 // nor an overflow (only inexact, and underflow for subnormal x), so it runs
 // with the traps armed. An infinity is an invalid operation, which with the
-// traps armed ends the run with M6101, and gives a not-a-number; a
-// not-a-number gives a not-a-number (a signalling one raises invalid).
+// traps armed ends the run with the invalid-operation report, and gives a
+// not-a-number; a not-a-number gives a not-a-number (a signalling one raises
+// invalid).
 double seno(double x);
 
 }  // namespace calor2d

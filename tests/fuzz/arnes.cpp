@@ -146,10 +146,10 @@ std::string processar(std::span<const std::uint8_t> bytes, std::uint64_t memoria
   const int excecoes = std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
   std::feclearexcept(FE_ALL_EXCEPT);
   if (excecoes != 0) {
-    const int numero = (excecoes & FE_INVALID)     ? numero::invalida
-                       : (excecoes & FE_DIVBYZERO) ? numero::divisao_por_zero
-                                                   : numero::estouro;
-    return conferir_relatorio(texto_do_relatorio(falha_matematica(numero)), arquivos);
+    const Codigo codigo = (excecoes & FE_INVALID)     ? Codigo::invalida
+                          : (excecoes & FE_DIVBYZERO) ? Codigo::divisao_por_zero
+                                                      : Codigo::estouro;
+    return conferir_relatorio(texto_do_relatorio(falha_matematica(codigo)), arquivos);
   }
   for (std::int64_t P = 1; P <= e.Ntf; ++P)
     if (!std::isfinite(e.T[P])) return "T(" + std::to_string(P) + ") is not finite, yet no exception was raised";
