@@ -12,7 +12,6 @@
 #include <fstream>
 
 #include "campo.hpp"
-#include "coeficientes/coeficientes.hpp"
 #include "dados/relatorio.hpp"
 #include "gerador.hpp"
 #include "processamento/processamento.hpp"
@@ -49,10 +48,7 @@ fs::path pasta_da_execucao(int N1, int N2, int varreduras) {
   e.itsolver = varreduras;
   e.itmax = 1;
   malha::carregar_malha(m, e);
-  alocar_campos(e);
-  metricas(e);
-  zerar_sistema(e);
-  montar_sistema(e);
+  construir_sistema(e);
   resolver(e);
   solucao_analitica(e);
   ficticios_analiticos(e);

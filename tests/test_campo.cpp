@@ -293,10 +293,7 @@ TEST(ProgramaCampo, ExecucaoNaoConvergida96x32) {
   e.pi = pi;
   e.problema = 2;
   malha::carregar_malha(gerada(96, 32, 2), e);
-  alocar_campos(e);
-  metricas(e);
-  zerar_sistema(e);
-  montar_sistema(e);
+  construir_sistema(e);
   analise::resolver_sistema(e);
   Campo direto;
   direto.alocar(e.Ntf);
@@ -505,10 +502,7 @@ TEST(SolucaoCampo, IterativaIgualALu) {
     e.pi = pi;
     e.problema = 2;
     malha::carregar_malha(gerada(24, 8, tipo), e);
-    alocar_campos(e);
-    metricas(e);
-    zerar_sistema(e);
-    montar_sistema(e);
+    construir_sistema(e);
     const analise::Solucao lu = analise::resolver_sistema(e);
     EXPECT_EQ(lu.metodo, analise::Metodo::lu);
     EXPECT_LT(lu.residuo_relativo, 1e-14);

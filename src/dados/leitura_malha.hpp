@@ -1,33 +1,50 @@
 #pragma once
-// The mesh reading with the machine's free memory given, so that a test can
-// show the memory check without depending on the machine.
+// The three mesh files as the origin of a mesh (variaveis/malha.hpp): the
+// header and vertices, the vertex table, the centroids, each read by the
+// record reader's statements.
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "dados/entrada.hpp"
-#include "variaveis/estado.hpp"
+#include "variaveis/malha.hpp"
 
 namespace calor2d {
 
-// The three mesh files: the base name followed by these.
-inline constexpr const char* sufixo_cabecalho = ".txt";
-inline constexpr const char* sufixo_tabela = "_vert_fict.txt";
-inline constexpr const char* sufixo_centroides = "_cent_fict.txt";
-
+// The reading, with the machine's free memory given, so that a test can
+// show the memory check without depending on the machine.
 void leitura_malha_com_memoria(Estado& e, std::uint64_t disponivel);
 
-// The reading of each file, already open: the header and vertices (the
-// counts, the check of the machine's free memory `disponivel`, the mesh
-// arrays), the vertex table, the centroids.
-void ler_cabecalho(Estado& e, Entrada& f, std::uint64_t disponivel);
-void ler_tabela(Estado& e, Entrada& f);
-void ler_centroides(Estado& e, Entrada& f);
+// The files <base>.txt, <base>_vert_fict.txt and <base>_cent_fict.txt. Each
+// is opened only when the one before it has been read, by `abrir` (its name
+// and channel), and closed once read.
+class ArquivosDaMalha final : public OrigemDaMalha {
+ public:
+  using Abertura = std::function<Entrada(const std::string& nome, int canal)>;
 
-// End the run with a READ report on the vertex table file `arquivo` when a
-// row holds a vertex number outside 1..Nvt: the rows of the real volumes;
-// or those and every row the boundary steps of the grid metrics name.
-void conferir_vertices_reais(const Estado& e, const std::string& arquivo);
-void conferir_vertices(const Estado& e, const std::string& arquivo);
+  // The files opened as calor2d opens them: a missing one is created
+  // empty; a blank base name is said in every report on them.
+  explicit ArquivosDaMalha(std::string base);
+  ArquivosDaMalha(std::string base, Abertura abrir);
+
+  void cabecalho(Estado& e) override;
+  void vertices(Estado& e) override;
+  void tabela(Estado& e) override;
+  void centroides(Estado& e) override;
+  std::string nome_do_cabecalho() const override { return base_ + sufixo_cabecalho; }
+  std::string nome_da_tabela() const override { return base_ + sufixo_tabela; }
+
+  // Given each file once its values are read, before it is closed.
+  std::function<void(Entrada& f)> lido;
+
+ private:
+  void fechar();
+
+  std::string base_;
+  Abertura abrir_;
+  std::optional<Entrada> aberto_;
+};
 
 }  // namespace calor2d

@@ -124,16 +124,11 @@ std::string processar(std::span<const std::uint8_t> bytes, std::uint64_t memoria
     ler_dados(e, dados);
     const std::string base(nome_aparado(e.nome_entrada));
     for (const char* sufixo : {sufixo_cabecalho, sufixo_tabela, sufixo_centroides}) arquivos.push_back(base + sufixo);
-    Entrada cabecalho = Entrada::de_memoria(arquivos[1], partes[1]);
-    ler_cabecalho(e, cabecalho, memoria);
-    Entrada tabela = Entrada::de_memoria(arquivos[2], partes[2]);
-    ler_tabela(e, tabela);
-    Entrada centroides = Entrada::de_memoria(arquivos[3], partes[3]);
-    ler_centroides(e, centroides);
-    alocar_campos_com_memoria(e, memoria);
-    metricas(e);
-    zerar_sistema(e);
-    montar_sistema(e);
+    ArquivosDaMalha malha(base, [&partes](const std::string& nome, int canal) {
+      return Entrada::de_memoria(nome, partes[canal]);
+    });
+    entrar_malha(e, malha, memoria);
+    construir_sistema_com_memoria(e, memoria);
     e.itmax = std::min(e.itmax, 3);
     e.itsolver = std::min(e.itsolver, 3);
     resolver(e);

@@ -6,7 +6,6 @@
 
 #include "campo.hpp"
 #include "processamento/processamento.hpp"
-#include "servicos/seno.hpp"
 #include "solver/gauss_seidel_rapido.hpp"
 
 namespace calor2d::campo {
@@ -183,11 +182,8 @@ Estimativa estimar_varreduras(Estado& e, const Campo& direto, double limite, con
 
 Julgamento julgar(Estado& e, const Listagem& tabela, Campos& c, const OpcoesJulgamento& o) {
   Julgamento j;
-  e.pi = pi;  // as a run sets it
   j.analitica = e.problema == 1 || e.problema == 2;
   j.varreduras = total_de_varreduras(tabela.itmax, tabela.itsolver);
-  zerar_sistema(e);
-  montar_sistema(e);
   c.T.alocar(e.Ntf);
   c.direto.alocar(e.Ntf);
   c.residuo.alocar(e.Ntf);

@@ -1,6 +1,5 @@
 #include <cmath>
 
-#include "coeficientes/coeficientes.hpp"
 #include "estudo.hpp"
 #include "processamento/processamento.hpp"
 #include "servicos/seno.hpp"
@@ -26,10 +25,7 @@ ResultadoMalha estudar_malha(const Opcoes& o, Dimensao d, const ProdutorDeMalha&
   fase(Fase::gerando);
   r.nota = produtor(d, e);
   fase(Fase::resolvendo);
-  alocar_campos(e);
-  metricas(e);
-  zerar_sistema(e);
-  montar_sistema(e);
+  construir_sistema(e);
   analise::resolver_sistema(e);
 
   if (o.varreduras > 0) {
