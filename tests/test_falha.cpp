@@ -51,17 +51,6 @@ TEST(Relatorio, ModoLancarCarregaAFalha) {
 // less: each letter and number with its statement, and no failure left out
 // or listed twice.
 TEST(Relatorio, CatalogoIgualAoDoLeiaMe) {
-  const auto palavra = [](Instrucao i) -> std::string {
-    switch (i) {
-      case Instrucao::READ: return "READ";
-      case Instrucao::WRITE: return "WRITE";
-      case Instrucao::OPEN: return "OPEN";
-      case Instrucao::CLOSE: return "CLOSE";
-      case Instrucao::MATH: return "MATH";
-      case Instrucao::nenhuma: break;
-    }
-    return "";
-  };
   std::multiset<std::string> no_catalogo_;
   for (const Catalogado& c : catalogo) no_catalogo_.insert(c.letra + std::to_string(c.numero) + " " + palavra(c.instrucao));
   // Rows "| F6501 | READ | ... |".

@@ -11,6 +11,8 @@ namespace {
 // The one switch of the failure path, set before the run starts.
 std::atomic<ModoDeFalha> modo_atual{ModoDeFalha::sair};
 
+}  // namespace
+
 const char* palavra(Instrucao i) {
   switch (i) {
     case Instrucao::READ: return "READ";
@@ -22,8 +24,6 @@ const char* palavra(Instrucao i) {
   }
   return "";
 }
-
-}  // namespace
 
 Falha falha_arquivo(Codigo codigo, std::string_view arquivo, std::string descricao) {
   const Catalogado& c = no_catalogo(codigo);

@@ -20,6 +20,9 @@ namespace calor2d {
 // The statement that failed, as the report names it.
 enum class Instrucao { nenhuma, READ, WRITE, OPEN, CLOSE, MATH };
 
+// "READ", "WRITE", ...; "" for none.
+const char* palavra(Instrucao i);
+
 // Every failure a run can end with, each once. Its letter, number and
 // statement stand in the catalogue below, and nowhere else.
 enum class Codigo {
