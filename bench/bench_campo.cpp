@@ -12,11 +12,12 @@
 #include <fstream>
 
 #include "campo.hpp"
-#include "dados/relatorio.hpp"
 #include "gerador.hpp"
+#include "matematica/seno.hpp"
 #include "processamento/processamento.hpp"
+#include "resultados/analitica.hpp"
+#include "resultados/relatorio.hpp"
 #include "servicos/falha.hpp"
-#include "servicos/seno.hpp"
 
 namespace {
 

@@ -13,10 +13,11 @@
 #include "campo.hpp"
 #include "campo_teste.hpp"
 #include "coeficientes/coeficientes.hpp"
-#include "dados/relatorio.hpp"
 #include "malha_teste.hpp"
+#include "matematica/seno.hpp"
 #include "processamento/processamento.hpp"
-#include "servicos/seno.hpp"
+#include "resultados/analitica.hpp"
+#include "resultados/relatorio.hpp"
 #include "vts_teste.hpp"
 
 namespace calor2d {

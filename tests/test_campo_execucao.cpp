@@ -16,8 +16,9 @@
 #include "campo_teste.hpp"
 #include "coeficientes/coeficientes.hpp"
 #include "malha_teste.hpp"
+#include "matematica/seno.hpp"
 #include "processamento/processamento.hpp"
-#include "servicos/seno.hpp"
+#include "resultados/analitica.hpp"
 #include "solver/gauss_seidel.hpp"
 
 namespace calor2d {

@@ -14,8 +14,9 @@
 #include "campo_teste.hpp"
 #include "coeficientes/coeficientes.hpp"
 #include "malha_teste.hpp"
+#include "matematica/seno.hpp"
 #include "processamento/processamento.hpp"
-#include "servicos/seno.hpp"
+#include "resultados/analitica.hpp"
 
 namespace calor2d {
 namespace {

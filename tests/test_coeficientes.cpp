@@ -13,8 +13,8 @@
 #include "coeficientes/coeficientes.hpp"
 #include "erro_padrao_teste.hpp"
 #include "malha_teste.hpp"
+#include "matematica/seno.hpp"
 #include "servicos/plataforma.hpp"
-#include "servicos/seno.hpp"
 
 namespace calor2d {
 namespace {

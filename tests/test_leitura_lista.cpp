@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "dados/leitura_lista.hpp"
+#include "entrada/leitura_lista.hpp"
 #include "execucao_teste.hpp"
 #include "servicos/plataforma.hpp"
 

@@ -22,11 +22,10 @@
 #include <string>
 #include <thread>
 
-#include "dados/dados.hpp"
-#include "dados/relatorio.hpp"
 #include "erro_padrao_teste.hpp"
 #include "execucao_teste.hpp"
 #include "processamento/processamento.hpp"
+#include "resultados/relatorio.hpp"
 #include "servicos/falha.hpp"
 
 namespace calor2d {

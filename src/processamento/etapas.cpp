@@ -1,11 +1,14 @@
 #include <cstdint>
 
 #include "coeficientes/coeficientes.hpp"
-#include "dados/dados.hpp"
+#include "entrada/leitura_dados.hpp"
+#include "entrada/leitura_malha.hpp"
+#include "matematica/seno.hpp"
 #include "processamento/processamento.hpp"
+#include "resultados/analitica.hpp"
+#include "resultados/relatorio.hpp"
 #include "servicos/memoria.hpp"
 #include "servicos/plataforma.hpp"
-#include "servicos/seno.hpp"
 #include "solver/gauss_seidel_rapido.hpp"
 
 namespace calor2d {

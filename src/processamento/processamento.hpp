@@ -1,5 +1,6 @@
 #pragma once
-// The two stages of a run and the post-processing operations.
+// The two stages of a run, and the steps of the processing stage that
+// build and solve the discrete system.
 
 #include <cstdint>
 
@@ -28,10 +29,5 @@ void alocar_campos_com_memoria(Estado& e, std::uint64_t disponivel);
 void zerar_sistema(Estado& e);
 void montar_sistema(Estado& e);
 void resolver(Estado& e);
-
-// Steps of the post-processing stage.
-void solucao_analitica(Estado& e);
-void ficticios_analiticos(Estado& e);
-void temperatura_media(Estado& e);
 
 }  // namespace calor2d

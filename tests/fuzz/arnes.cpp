@@ -8,13 +8,13 @@
 #include <iterator>
 
 #include "coeficientes/coeficientes.hpp"
-#include "dados/dados.hpp"
-#include "dados/entrada.hpp"
-#include "dados/leitura_lista.hpp"
-#include "dados/leitura_malha.hpp"
+#include "entrada/entrada.hpp"
+#include "entrada/leitura_dados.hpp"
+#include "entrada/leitura_lista.hpp"
+#include "entrada/leitura_malha.hpp"
+#include "matematica/seno.hpp"
 #include "processamento/processamento.hpp"
 #include "servicos/falha.hpp"
-#include "servicos/seno.hpp"
 #include "variaveis/estado.hpp"
 
 namespace calor2d::arnes {

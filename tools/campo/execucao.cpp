@@ -7,13 +7,13 @@
 #include <iterator>
 
 #include "campo.hpp"
-#include "dados/dados.hpp"
-#include "dados/entrada.hpp"
-#include "dados/leitura_malha.hpp"
+#include "entrada/entrada.hpp"
+#include "entrada/leitura_dados.hpp"
+#include "entrada/leitura_malha.hpp"
+#include "matematica/seno.hpp"
 #include "processamento/processamento.hpp"
 #include "servicos/falha.hpp"
 #include "servicos/plataforma.hpp"
-#include "servicos/seno.hpp"
 
 namespace calor2d::campo {
 

@@ -5,6 +5,7 @@
 
 #include "campo.hpp"
 #include "processamento/processamento.hpp"
+#include "resultados/analitica.hpp"
 #include "solver/gauss_seidel_rapido.hpp"
 
 namespace calor2d::campo {

@@ -1,8 +1,9 @@
 #include <cmath>
 
 #include "estudo.hpp"
+#include "matematica/seno.hpp"
 #include "processamento/processamento.hpp"
-#include "servicos/seno.hpp"
+#include "resultados/analitica.hpp"
 
 namespace calor2d::estudo {
 

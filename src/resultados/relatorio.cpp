@@ -1,11 +1,10 @@
-#include "dados/relatorio.hpp"
+#include "resultados/relatorio.hpp"
 
 #include <initializer_list>
 #include <string>
 #include <string_view>
 
-#include "dados/dados.hpp"
-#include "dados/formatacao.hpp"
+#include "resultados/formatacao.hpp"
 #include "servicos/editor.hpp"
 #include "servicos/falha.hpp"
 #include "servicos/plataforma.hpp"

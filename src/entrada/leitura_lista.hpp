@@ -20,7 +20,7 @@
 #include <string_view>
 #include <variant>
 
-#include "dados/entrada.hpp"
+#include "entrada/entrada.hpp"
 #include "servicos/falha.hpp"
 #include "variaveis/nome.hpp"
 

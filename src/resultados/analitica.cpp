@@ -1,7 +1,8 @@
+#include "resultados/analitica.hpp"
+
 #include <cmath>
 
-#include "processamento/processamento.hpp"
-#include "servicos/seno.hpp"
+#include "matematica/seno.hpp"
 
 namespace calor2d {
 

@@ -8,13 +8,16 @@
 #include <optional>
 #include <string>
 
-#include "dados/entrada.hpp"
+#include "entrada/entrada.hpp"
 #include "variaveis/malha.hpp"
 
 namespace calor2d {
 
-// The reading, with the machine's free memory given, so that a test can
-// show the memory check without depending on the machine.
+// Reads the three mesh files named after nome_entrada: counts, vertices,
+// vertex table, centroids.
+void leitura_malha(Estado& e);
+// The same with the machine's free memory given, so that a test can show
+// the memory check without depending on the machine.
 void leitura_malha_com_memoria(Estado& e, std::uint64_t disponivel);
 
 // The files <base>.txt, <base>_vert_fict.txt and <base>_cent_fict.txt. Each

@@ -6,8 +6,9 @@
 
 #include <cmath>
 
+#include "matematica/seno.hpp"
 #include "processamento/processamento.hpp"
-#include "servicos/seno.hpp"
+#include "resultados/analitica.hpp"
 
 namespace calor2d {
 namespace {

@@ -1,10 +1,9 @@
-#include "dados/leitura_malha.hpp"
+#include "entrada/leitura_malha.hpp"
 
 #include <cstdint>
 #include <string>
 
-#include "dados/dados.hpp"
-#include "dados/leitura_lista.hpp"
+#include "entrada/leitura_lista.hpp"
 #include "servicos/falha.hpp"
 #include "servicos/plataforma.hpp"
 

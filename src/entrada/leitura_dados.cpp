@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <string>
 
-#include "dados/dados.hpp"
-#include "dados/entrada.hpp"
-#include "dados/leitura_lista.hpp"
+#include "entrada/entrada.hpp"
+#include "entrada/leitura_dados.hpp"
+#include "entrada/leitura_lista.hpp"
 #include "servicos/editor.hpp"
 #include "servicos/falha.hpp"
 

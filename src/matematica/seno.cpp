@@ -17,14 +17,14 @@
 // nearest. The same operations give
 // the same bits on every x86-64 system and compiler.
 
-#include "servicos/seno.hpp"
+#include "matematica/seno.hpp"
 
 #include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 
-#include "servicos/seno_interno.hpp"
+#include "matematica/seno_interno.hpp"
 
 namespace calor2d {
 

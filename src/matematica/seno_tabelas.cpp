@@ -1,7 +1,7 @@
 // Constants of seno: the table of the fast evaluation and the bits of 2/pi
 // and pi/4 of the exact one. test_seno recomputes every entry with MPFR.
 
-#include "servicos/seno_interno.hpp"
+#include "matematica/seno_interno.hpp"
 
 namespace calor2d::seno_interno {
 

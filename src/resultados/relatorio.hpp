@@ -1,6 +1,6 @@
 #pragma once
-// The bytes of the results listing, apart from writing them: relatorio
-// writes exactly these, as they are formatted.
+// The results listing: its bytes as they are formatted, and the listing
+// written and handed to the editor.
 
 #include <functional>
 #include <string>
@@ -20,5 +20,9 @@ void escrever_listagem(const Estado& e, const DestinoDaListagem& destino);
 
 // The whole listing at once.
 std::string texto_da_listagem(const Estado& e);
+
+// Writes the results listing "<nome_saida>.txt", exactly the bytes above,
+// and hands it to the editor.
+void relatorio(Estado& e);
 
 }  // namespace calor2d

@@ -1,4 +1,4 @@
-#include "dados/leitura_lista.hpp"
+#include "entrada/leitura_lista.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "dados/formatacao.hpp"
+#include "resultados/formatacao.hpp"
 
 #include <algorithm>
 #include <charconv>

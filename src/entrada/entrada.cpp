@@ -1,4 +1,4 @@
-#include "dados/entrada.hpp"
+#include "entrada/entrada.hpp"
 
 #include <cerrno>
 #include <cstring>
