@@ -14,7 +14,7 @@
 #include "erro_padrao_teste.hpp"
 #include "malha_teste.hpp"
 #include "matematica/seno.hpp"
-#include "servicos/plataforma.hpp"
+#include "plataforma/ponto_flutuante.hpp"
 
 namespace calor2d {
 namespace {

@@ -12,8 +12,8 @@
 #include "erro_padrao_teste.hpp"
 #include "malha_teste.hpp"
 #include "matematica/seno.hpp"
+#include "plataforma/ponto_flutuante.hpp"
 #include "processamento/processamento.hpp"
-#include "servicos/plataforma.hpp"
 
 namespace calor2d {
 namespace {

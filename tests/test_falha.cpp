@@ -12,8 +12,8 @@
 #include <thread>
 
 #include "erro_padrao_teste.hpp"
+#include "plataforma/ponto_flutuante.hpp"
 #include "servicos/falha.hpp"
-#include "servicos/plataforma.hpp"
 
 namespace calor2d {
 namespace {

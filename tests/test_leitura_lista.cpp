@@ -11,7 +11,7 @@
 
 #include "entrada/leitura_lista.hpp"
 #include "execucao_teste.hpp"
-#include "servicos/plataforma.hpp"
+#include "plataforma/ponto_flutuante.hpp"
 
 namespace calor2d {
 namespace {

@@ -26,10 +26,10 @@
 #include "malha_teste.hpp"
 #include "matematica/seno.hpp"
 #include "matematica/seno_interno.hpp"
+#include "plataforma/ponto_flutuante.hpp"
 #include "processamento/processamento.hpp"
 #include "referencia_seno.hpp"
 #include "resultados/analitica.hpp"
-#include "servicos/plataforma.hpp"
 
 namespace calor2d {
 namespace {

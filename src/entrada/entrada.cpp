@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "plataforma/arquivos.hpp"
 #include "servicos/falha.hpp"
-#include "servicos/plataforma.hpp"
 
 namespace calor2d {
 

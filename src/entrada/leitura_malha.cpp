@@ -4,8 +4,8 @@
 #include <string>
 
 #include "entrada/leitura_lista.hpp"
+#include "plataforma/maquina.hpp"
 #include "servicos/falha.hpp"
-#include "servicos/plataforma.hpp"
 
 namespace calor2d {
 

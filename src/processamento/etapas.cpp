@@ -4,11 +4,11 @@
 #include "entrada/leitura_dados.hpp"
 #include "entrada/leitura_malha.hpp"
 #include "matematica/seno.hpp"
+#include "plataforma/maquina.hpp"
 #include "processamento/processamento.hpp"
 #include "resultados/analitica.hpp"
 #include "resultados/relatorio.hpp"
 #include "servicos/memoria.hpp"
-#include "servicos/plataforma.hpp"
 #include "solver/gauss_seidel_rapido.hpp"
 
 namespace calor2d {

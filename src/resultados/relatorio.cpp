@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
+#include "plataforma/arquivos.hpp"
 #include "resultados/formatacao.hpp"
 #include "servicos/editor.hpp"
 #include "servicos/falha.hpp"
-#include "servicos/plataforma.hpp"
 
 namespace calor2d {
 

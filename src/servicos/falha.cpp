@@ -58,6 +58,13 @@ std::string texto_do_relatorio(const Falha& f) {
   return t;
 }
 
+const RelatoriosMatematicos& relatorios_matematicos() {
+  static const RelatoriosMatematicos r{texto_do_relatorio(falha_matematica(Codigo::invalida)),
+                                       texto_do_relatorio(falha_matematica(Codigo::divisao_por_zero)),
+                                       texto_do_relatorio(falha_matematica(Codigo::estouro))};
+  return r;
+}
+
 void definir_modo_de_falha(ModoDeFalha modo) { modo_atual.store(modo); }
 
 ErroDeExecucao::ErroDeExecucao(Falha f) : std::runtime_error(texto_do_relatorio(f)), falha(std::move(f)) {}

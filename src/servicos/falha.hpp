@@ -97,6 +97,14 @@ Falha falha_matematica(Codigo codigo);
 // The whole report, CR LF line ends included.
 std::string texto_do_relatorio(const Falha& f);
 
+// The reports of the three floating-point exceptions, formed at the first
+// call, which preparar_ponto_flutuante makes before any trap can fire: a
+// trap's handler then only writes their bytes.
+struct RelatoriosMatematicos {
+  std::string invalida, divisao_por_zero, estouro;
+};
+const RelatoriosMatematicos& relatorios_matematicos();
+
 // What ending a run means: write the report and exit with status 1 (the
 // program), or throw ErroDeExecucao carrying the report (tests, fuzzing).
 enum class ModoDeFalha { sair, lancar };

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "analise.hpp"
-#include "servicos/plataforma.hpp"
+#include "plataforma/maquina.hpp"
 
 namespace calor2d::analise {
 

@@ -11,9 +11,9 @@
 #include "entrada/leitura_dados.hpp"
 #include "entrada/leitura_malha.hpp"
 #include "matematica/seno.hpp"
+#include "plataforma/maquina.hpp"
 #include "processamento/processamento.hpp"
 #include "servicos/falha.hpp"
-#include "servicos/plataforma.hpp"
 
 namespace calor2d::campo {
 

@@ -6,7 +6,8 @@
 #include <string>
 
 #include "gerador.hpp"
-#include "servicos/plataforma.hpp"
+#include "plataforma/arquivos.hpp"
+#include "plataforma/maquina.hpp"
 #include "variaveis/malha.hpp"
 
 namespace calor2d::malha {

@@ -1,48 +1,16 @@
-// The parts of the platform module that are the same on every system: they
-// reach the system only through the functions of plataforma.hpp.
+// The nearest double to a decimal text, the same on every system.
+
+#include "matematica/real_mais_proximo.hpp"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <system_error>
 
-#include "servicos/plataforma.hpp"
+#include "plataforma/ponto_flutuante.hpp"
 
 namespace calor2d {
-
-int threads_do_solver() {
-  const char* texto = std::getenv("CALOR2D_THREADS");
-  if (texto != nullptr && texto[0] != '\0') {
-    char* fim = nullptr;
-    errno = 0;
-    const long n = std::strtol(texto, &fim, 10);
-    if (errno == 0 && *fim == '\0' && n >= 1 && n <= 256) return static_cast<int>(n);
-  }
-  return nucleos_do_processo();
-}
-
-void pausa_de_espera() {
-#if defined(__x86_64__) || defined(__i386__)
-  __builtin_ia32_pause();
-#endif
-}
-
-bool processador_tem_avx2() {
-#if defined(__x86_64__) || defined(__i386__)
-  // The compiler's run-time check also asks the system whether it saves the
-  // 256-bit registers on a thread switch.
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2");
-#else
-  return false;
-#endif
-}
-
-std::string motivo_dispositivo(std::string_view nome) {
-  return std::string(nome) + " is the name of a device on Windows, not of a file";
-}
 
 namespace {
 
