@@ -124,9 +124,10 @@ template <typename V>
 // `passos` positions of K chains, advanced together so that their updates
 // overlap. Each lane computes the plain update of its volume on the record;
 // where a lane holds no real volume (M) it keeps its value. The chains and
-// the offsets are copied into local variables: the stores into T may alias
-// anything in memory, the locals stay in registers. Between two positions,
-// `entre()` (a volume of the ring).
+// the doubles of a quad row (L) are copied into local variables: the stores
+// into T may alias anything in memory, the locals stay in registers (and
+// each offset is L times a constant plus a constant). Between two
+// positions, `entre()` (a volume of the ring).
 template <typename V, int K, bool M, typename Entre>
 [[gnu::always_inline]] inline void avancar(Cadeia<V>* cadeias, Indice passos, const Geometria& g, Entre& entre) {
   using Msk = typename MascaraDe<V>::tipo;
@@ -136,10 +137,7 @@ template <typename V, int K, bool M, typename Entre>
   // neighbour, the last result, taken from its register: loaded from memory
   // just after its store, it would wait for the store.
   static_assert(na_quad(1, -1).db == na_quad(-1, 0).db && na_quad(1, -1).dx == na_quad(-1, 0).dx);
-  const Indice d_e = g.deslocamento(na_quad(1, 0));
-  const Indice d_se = g.deslocamento(na_vizinha(1, -1));
-  const Indice d_ne = g.deslocamento(na_quad(1, 1));
-  const Indice d_ne_vizinha = g.deslocamento(na_vizinha(1, 1));
+  const Indice L = g.doubles_por_quad();
   double* t[K];
   const double* r[K];
   const std::int64_t* mx[K];
@@ -164,9 +162,9 @@ template <typename V, int K, bool M, typename Entre>
         ar[q] += RegistroReal::doubles * sizeof(double);
         at[q] += lanes * sizeof(double);
       }
-      v.template em<1, -1>() = acima(v.template em<-1, 0>(), carregar<V>(t[q] + d_se));
-      v.template em<1, 1>() = vizinho<V, 1>(t[q], d_ne, d_ne_vizinha);
-      v.template em<1, 0>() = vizinho<V, 0>(t[q], d_e, 0);
+      v.template em<1, -1>() = acima(v.template em<-1, 0>(), carregar<V>(t[q] + deslocamento(na_vizinha(1, -1), L)));
+      v.template em<1, 1>() = vizinho<V, 1>(t[q], deslocamento(na_quad(1, 1), L), deslocamento(na_vizinha(1, 1), L));
+      v.template em<1, 0>() = vizinho<V, 0>(t[q], deslocamento(na_quad(1, 0), L), 0);
       V novo = atualizacao<V, RegistroReal, termos_reais>(
           r[q], [&]<std::size_t k>() __attribute__((always_inline))->V {
             return v.template em<termos_reais[k].di, termos_reais[k].dj>();

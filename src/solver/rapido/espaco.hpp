@@ -40,9 +40,13 @@ struct Origem {
 // Row of lane m of quad b.
 constexpr Indice linha(Indice b, Indice m) { return 2 + lanes * b + m; }
 // Quad and lane of row j >= 1, counted from lane 0 of quad -1 so as to
-// divide whole numbers.
-constexpr Indice quad_da_linha(Indice j) { return (j - linha(-1, 0)) / lanes - 1; }
-constexpr Indice lane_da_linha(Indice j) { return (j - linha(-1, 0)) % lanes; }
+// divide whole numbers (unsigned: a shift and a mask).
+constexpr Indice quad_da_linha(Indice j) {
+  return static_cast<Indice>(static_cast<std::size_t>(j - linha(-1, 0)) / static_cast<std::size_t>(lanes)) - 1;
+}
+constexpr Indice lane_da_linha(Indice j) {
+  return static_cast<Indice>(static_cast<std::size_t>(j - linha(-1, 0)) % static_cast<std::size_t>(lanes));
+}
 // Column of lane m at position x, and position of column i in lane m.
 constexpr Indice coluna(Indice x, Indice m) { return x - defasagem * m; }
 constexpr Indice posicao(Indice i, Indice m) { return i + defasagem * m; }
@@ -54,6 +58,9 @@ constexpr Indice posicao(Indice i, Indice m) { return i + defasagem * m; }
 // down or up.
 constexpr Origem na_quad(int di, int dj) { return {0, di + defasagem * dj}; }
 constexpr Origem na_vizinha(int di, int dj) { return {dj, di + defasagem * dj - posicoes_por_quad * dj}; }
+// Doubles of T from vector (b, x) to vector (b + o.db, x + o.dx), when a
+// quad row of T has `doubles_por_quad`: the one offset of every neighbour.
+constexpr Indice deslocamento(Origem o, Indice doubles_por_quad) { return o.db * doubles_por_quad + o.dx * lanes; }
 // How far from its position a vector reads: na_vizinha(+-1, -+1).
 inline constexpr Indice alcance = 1 + posicoes_por_quad - defasagem;
 static_assert(na_vizinha(1, -1).dx == alcance && na_vizinha(-1, 1).dx == -alcance);
@@ -94,9 +101,10 @@ struct Geometria {
   Indice ultima_cheia() const { return posicao(n1f - 1, 0); }
   Indice ultima_linha_do_anel(Indice b) const { return std::min(linha(b + 1, 0), J); }
 
-  // Doubles of T from vector (b, x) to vector (b + o.db, x + o.dx): the one
-  // offset of every neighbour.
-  Indice deslocamento(Origem o) const { return (o.db * LQ + o.dx) * lanes; }
+  // Doubles of a quad row of T, and from vector (b, x) to vector
+  // (b + o.db, x + o.dx).
+  Indice doubles_por_quad() const { return LQ * lanes; }
+  Indice deslocamento(Origem o) const { return rapido::deslocamento(o, doubles_por_quad()); }
   // Offset in T of vector (b, x), b from -1 to nQ.
   Indice vetor(Indice b, Indice x) const { return ((b + 1) * LQ + x - primeira_posicao_T) * lanes; }
   // Offset in T of volume (i, j), j >= 1.
