@@ -39,27 +39,8 @@ const Passagem passagens[] = {
 const Coeficiente coeficientes[] = {Coeficiente::ae,  Coeficiente::aw,  Coeficiente::an,  Coeficiente::as,
                                     Coeficiente::ane, Coeficiente::anw, Coeficiente::ase, Coeficiente::asw};
 
-Campo& campo(Estado& e, Coeficiente c) {
-  switch (c) {
-    case Coeficiente::ae:
-      return e.ae;
-    case Coeficiente::aw:
-      return e.aw;
-    case Coeficiente::an:
-      return e.an;
-    case Coeficiente::as:
-      return e.as;
-    case Coeficiente::ane:
-      return e.ane;
-    case Coeficiente::anw:
-      return e.anw;
-    case Coeficiente::ase:
-      return e.ase;
-    case Coeficiente::asw:
-      break;
-  }
-  return e.asw;
-}
+// The array of coefficient c of the state, to be written.
+Campo& campo(Estado& e, Coeficiente c) { return const_cast<Campo&>(rapido::coeficiente(sistema_discreto(e), c)); }
 
 // T(P) after one plain sweep of a system in which every volume but P and
 // the corners keeps its T = valor(Q) (ap 1, bp its value, no neighbour), so

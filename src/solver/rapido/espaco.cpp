@@ -9,6 +9,13 @@
 
 namespace calor2d::rapido {
 
+namespace {
+
+// Bytes of a line of the cache.
+constexpr std::size_t linha_de_cache = 64;
+
+}  // namespace
+
 Geometria::Geometria(Indice N1f, Indice N2f) : n1f(N1f), n2f(N2f), J(N2f - 1), nQ((N2f - 2 + lanes - 1) / lanes) {
   // Every position a vector reads, an odd number of 64-byte lines (of two
   // vectors) per quad row: the quads in flight, a few quads apart, fall into
@@ -25,10 +32,11 @@ bool Espaco::obter(Indice n1f, Indice n2f) {
   const Indice n_registros = g.nQ * g.NX * RegistroReal::doubles;
   const Indice n_mascaras = (g.NX + g.nQ) * lanes;
   const Indice n_anel = 2 * (n1f - 2 + n2f - 2) * RegistroAnel::doubles;
-  // Each part starts on a 64-byte line: 8 doubles of slack for each, and
-  // one large page more so that the whole can start on one.
+  // Each of the five parts starts on a 64-byte line, with a line of slack
+  // for each, and one large page more so that the whole can start on one.
+  constexpr Indice partes = 5, doubles_por_linha = linha_de_cache / sizeof(double);
   const Indice folga = static_cast<Indice>(tamanho_pagina_grande / sizeof(double));
-  const Indice total = 2 * g.doubles_T() + n_registros + n_mascaras + n_anel + 5 * 8 + folga;
+  const Indice total = 2 * g.doubles_T() + n_registros + n_mascaras + n_anel + partes * doubles_por_linha + folga;
   const std::uint64_t bytes = static_cast<std::uint64_t>(total) * sizeof(double);
   // Half of what the machine can still give: the workspace must not push
   // the run into swapping.
@@ -46,10 +54,10 @@ bool Espaco::obter(Indice n1f, Indice n2f) {
   double* p = alinhado(memoria.get(), tamanho_pagina_grande);
   paginas_grandes(p, static_cast<std::size_t>(total - folga) * sizeof(double));
   T = p;
-  copia = alinhado(T + g.doubles_T(), 64);
-  reg = alinhado(copia + g.doubles_T(), 64);
-  mascaras = reinterpret_cast<std::int64_t*>(alinhado(reg + n_registros, 64));
-  anel = alinhado(reinterpret_cast<double*>(mascaras) + n_mascaras, 64);
+  copia = alinhado(T + g.doubles_T(), linha_de_cache);
+  reg = alinhado(copia + g.doubles_T(), linha_de_cache);
+  mascaras = reinterpret_cast<std::int64_t*>(alinhado(reg + n_registros, linha_de_cache));
+  anel = alinhado(reinterpret_cast<double*>(mascaras) + n_mascaras, linha_de_cache);
   return true;
 }
 
