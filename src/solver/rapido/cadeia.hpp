@@ -58,12 +58,13 @@ template <typename V>
 }
 
 // The neighbours (di, dj) of the vector at t, from the vectors that hold
-// them (na_quad, na_vizinha; the offsets given).
+// them: na_quad(di, dj) and, for dj other than 0, na_vizinha(di, dj), at
+// the offsets given.
 template <typename V, int dj>
-[[gnu::always_inline]] inline V vizinho(const double* t, Indice na_quad, Indice na_vizinha) {
-  if constexpr (dj < 0) return acima(carregar<V>(t + na_quad), carregar<V>(t + na_vizinha));
-  if constexpr (dj > 0) return abaixo(carregar<V>(t + na_quad), carregar<V>(t + na_vizinha));
-  return carregar<V>(t + na_quad);
+[[gnu::always_inline]] inline V vizinho(const double* t, Indice do_quad, Indice da_vizinha) {
+  if constexpr (dj < 0) return acima(carregar<V>(t + do_quad), carregar<V>(t + da_vizinha));
+  if constexpr (dj > 0) return abaixo(carregar<V>(t + do_quad), carregar<V>(t + da_vizinha));
+  return carregar<V>(t + do_quad);
 }
 template <typename V, int di, int dj>
 [[gnu::always_inline]] inline V vizinho(const double* t, const Geometria& g) {
@@ -71,7 +72,7 @@ template <typename V, int di, int dj>
 }
 
 // The vector a chain updates at the next step with the same f: a quad up.
-inline constexpr Origem no_proximo_passo = {1, -posicoes_por_quad};
+inline constexpr Origem na_proxima_etapa = {1, -posicoes_por_quad};
 
 // One quad of one sweep going east through its positions. Besides the
 // position it carries the neighbours the next update has already (the
@@ -88,7 +89,7 @@ struct Cadeia {
   const std::int64_t* mx;          // mask of position x
   typename MascaraDe<V>::tipo mq;  // mask of quad b
   Vizinhos<V> viz;
-  std::uintptr_t adiante_r = 0;  // record at no_proximo_passo, or 0: nothing to ask for
+  std::uintptr_t adiante_r = 0;  // record at na_proxima_etapa, or 0: nothing to ask for
   std::uintptr_t adiante_t = 0;  // the vector of T its north-east neighbours come from
 };
 
@@ -110,15 +111,19 @@ template <typename V>
   cadeia.adiante_r = 0;
 }
 
+// A chain of a group's first sweep asks, position by position, for the
+// record it reads at the next step and for the vector its north-east
+// neighbours then come from (the furthest it reads).
 template <typename V>
 [[gnu::always_inline]] inline void pedir_adiante(Cadeia<V>& cadeia, const Contexto& c) {
   const Geometria& g = c.g;
-  const std::uintptr_t d = sizeof(double);
-  const Origem o = no_proximo_passo;
+  const std::uintptr_t bytes = sizeof(double);
+  const Origem o = na_proxima_etapa;
   const Origem ne = na_vizinha(1, 1);
   cadeia.adiante_r = reinterpret_cast<std::uintptr_t>(cadeia.r) +
-                     (g.registro(o.db, o.dx) - g.registro(0, 0)) * RegistroReal::doubles * d;
-  cadeia.adiante_t = reinterpret_cast<std::uintptr_t>(cadeia.t) + g.deslocamento({o.db + ne.db, o.dx + ne.dx}) * d;
+                     (g.registro(o.db, o.dx) - g.registro(0, 0)) * RegistroReal::doubles * bytes;
+  cadeia.adiante_t =
+      reinterpret_cast<std::uintptr_t>(cadeia.t) + g.deslocamento({o.db + ne.db, o.dx + ne.dx}) * bytes;
 }
 
 // `passos` positions of K chains, advanced together so that their updates
@@ -156,7 +161,7 @@ template <typename V, int K, bool M, typename Entre>
     for (int q = 0; q < K; ++q) {
       Vizinhos<V>& v = viz[q];
       if (ar[q] != 0) {
-        for (std::uintptr_t l = 0; l < RegistroReal::doubles * sizeof(double); l += 64)
+        for (std::uintptr_t l = 0; l < RegistroReal::doubles * sizeof(double); l += linha_de_cache)
           __builtin_prefetch(reinterpret_cast<const void*>(ar[q] + l));
         __builtin_prefetch(reinterpret_cast<const void*>(at[q]));
         ar[q] += RegistroReal::doubles * sizeof(double);
@@ -164,11 +169,10 @@ template <typename V, int K, bool M, typename Entre>
       }
       v.template em<1, -1>() = acima(v.template em<-1, 0>(), carregar<V>(t[q] + deslocamento(na_vizinha(1, -1), L)));
       v.template em<1, 1>() = vizinho<V, 1>(t[q], deslocamento(na_quad(1, 1), L), deslocamento(na_vizinha(1, 1), L));
-      v.template em<1, 0>() = vizinho<V, 0>(t[q], deslocamento(na_quad(1, 0), L), 0);
-      V novo = atualizacao<V, RegistroReal, termos_reais>(
-          r[q], [&]<std::size_t k>() __attribute__((always_inline))->V {
-            return v.template em<termos_reais[k].di, termos_reais[k].dj>();
-          });
+      v.template em<1, 0>() = carregar<V>(t[q] + deslocamento(na_quad(1, 0), L));
+      V novo = atualizacao<V, RegistroReal, termos_reais>(r[q], [&]<std::size_t k>() __attribute__((always_inline)) {
+        return v.template em<termos_reais[k].di, termos_reais[k].dj>();
+      });
       if constexpr (M) novo = misturar(carregar_mascara<Msk>(mx[q]) & mq[q], novo, carregar<V>(t[q]));
       guardar(t[q], novo);
       // One position east: the neighbours of the middle column become those

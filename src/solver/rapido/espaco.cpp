@@ -9,13 +9,6 @@
 
 namespace calor2d::rapido {
 
-namespace {
-
-// Bytes of a line of the cache.
-constexpr std::size_t linha_de_cache = 64;
-
-}  // namespace
-
 Geometria::Geometria(Indice N1f, Indice N2f) : n1f(N1f), n2f(N2f), J(N2f - 1), nQ((N2f - 2 + lanes - 1) / lanes) {
   // Every position a vector reads, an odd number of 64-byte lines (of two
   // vectors) per quad row: the quads in flight, a few quads apart, fall into

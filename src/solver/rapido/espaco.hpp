@@ -24,6 +24,9 @@ inline constexpr Indice defasagem = 2;
 // row of the same sweep, lanes rows further on).
 inline constexpr Indice posicoes_por_quad = defasagem * lanes;
 
+// Bytes of a line of the cache.
+inline constexpr std::size_t linha_de_cache = 64;
+
 // Vector (b + db, x + dx) seen from vector (b, x).
 struct Origem {
   Indice db, dx;
