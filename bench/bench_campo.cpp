@@ -64,8 +64,10 @@ fs::path pasta_da_execucao(int N1, int N2, int varreduras) {
 void BM_campo_1024x512(benchmark::State& estado) {
   definir_modo_de_falha(ModoDeFalha::lancar);
   const fs::path pasta = pasta_da_execucao(1024, 512, 1000);
+  campo::OpcoesPasta o;
+  o.saida = pasta / "campo";
   for (auto _ : estado) {
-    const campo::Relato r = campo::julgar_pasta(pasta, pasta / "campo", false);
+    const campo::Relato r = campo::julgar_pasta(pasta, o);
     if (r.estado != campo::estado_nao_convergiu) estado.SkipWithError("the run was not judged sound and unconverged");
   }
   estado.counters["unknowns"] = 1024.0 * 512 + 2 * 1024 + 2 * 512;

@@ -1,6 +1,7 @@
 // calor2d-campo: the listing's fields read back as calor2d writes them, a
-// converged and an unconverged run judged, the mesh problems named, the
-// files it writes, and its command line.
+// listing cut short or empty named as such, the command line, the shared
+// direct solution and the ParaView file. The judgement is in
+// test_campo_julgamento.cpp, the mesh check in test_campo_malha.cpp.
 
 #include <gtest/gtest.h>
 
@@ -10,24 +11,26 @@
 #include <sstream>
 
 #include "campo.hpp"
+#include "campo_teste.hpp"
 #include "coeficientes/coeficientes.hpp"
 #include "dados/relatorio.hpp"
-#include "erro_padrao_teste.hpp"
-#include "execucao_teste.hpp"
-#include "gerador.hpp"
 #include "malha_teste.hpp"
 #include "processamento/processamento.hpp"
-#include "servicos/plataforma.hpp"
 #include "servicos/seno.hpp"
-#include "solver/gauss_seidel.hpp"
 #include "vts_teste.hpp"
 
 namespace calor2d {
 namespace {
 
 using namespace campo;
+using teste::campo;
+using teste::com_malha;
+using teste::dividir;
 using teste::escrever;
+using teste::gerada;
 using teste::ler;
+using teste::rodar;
+using teste::Saida;
 
 TEST(CampoDaListagem, FormasDoRegistroDeVinteECincoColunas) {
   const double inf = std::numeric_limits<double>::infinity();
@@ -164,305 +167,32 @@ TEST(CampoDaListagem, UmCampoIlegivelNomeadoPelaLinha) {
   EXPECT_EQ(ler_listagem(bytes.substr(0, bytes.rfind("Tm_an") - 60)).erro, ErroListagem::sem_medias);
 }
 
-// ---------------------------------------------------------------------------
-// The program on run folders.
-
-struct Saida {
-  int estado = -1;
-  std::string saida, erro;
-};
-
-// The program's standard output and error are text, with CR LF line ends
-// on Windows: taken back to LF.
-Saida saida_de(const teste::Comando& c) {
-  const Saida r{teste::executar(c).codigo, teste::sem_cr(ler(c.pasta / "saida.out")),
-                teste::sem_cr(ler(c.pasta / "erro.out"))};
-  fs::remove(c.pasta / "saida.out");
-  fs::remove(c.pasta / "erro.out");
-  return r;
-}
-
-Saida campo(const fs::path& pasta, const std::string& argumentos, teste::Ambiente ambiente = {}) {
-  teste::Comando c = teste::comando_com_palavras(CALOR2D_CAMPO, argumentos, pasta);
-  c.ambiente = std::move(ambiente);
-  return saida_de(c);
-}
-
-malha::Malha gerada(int N1, int N2, int tipo) {
-  malha::Opcoes o;
-  o.N1 = N1;
-  o.N2 = N2;
-  o.tipo = tipo;
-  return malha::gerar_malha(o);
-}
-
-// The mesh files "malha" of a generated grid in `pasta`.
-void com_malha(const fs::path& pasta, int N1, int N2, int tipo) {
-  malha::gravar_malha(gerada(N1, N2, tipo), (pasta / "malha").string());
-}
-
-// calor2d run in `pasta` on `problema` with `varreduras` sweeps.
-void rodar(const fs::path& pasta, int varreduras, int problema = 2) {
-  escrever(pasta / "dados_poisson.txt",
-           "malha\nsaida\n" + std::to_string(problema) + "\n" + std::to_string(varreduras) + "\n1\n0\n0\n");
-  ASSERT_EQ(teste::executar(teste::comando_calor2d(pasta)), teste::saiu_com(0));
-}
-
-// The number after `antes` in `texto`.
-double numero_depois(const std::string& texto, const std::string& antes) {
-  const std::size_t k = texto.find(antes);
-  if (k == std::string::npos) return NAN;
-  return std::strtod(texto.c_str() + k + antes.size(), nullptr);
-}
-
-std::vector<std::string> dividir(const std::string& linha, char separador) {
-  std::vector<std::string> campos;
-  std::stringstream s(linha);
-  for (std::string c; std::getline(s, c, separador);) campos.push_back(c);
-  return campos;
-}
-
-TEST(ProgramaCampo, ExecucaoConvergida24x8) {
-  const teste::PastaDeTeste pasta("campo-24x8");
-  com_malha(pasta, 24, 8, 2);
-  rodar(pasta, 1000);
-  std::vector<std::string> antes;
-  for (const char* a : {"dados_poisson.txt", "malha.txt", "malha_vert_fict.txt", "malha_cent_fict.txt", "saida.txt"})
-    antes.push_back(ler(pasta / a));
-
-  const Saida r = campo(pasta, "");
-  EXPECT_EQ(r.estado, 0) << r.erro;
-  EXPECT_NE(r.saida.find("\nconverged: yes (bar: iteration error (max) below 1 % of the discretisation error (max)"),
-            std::string::npos)
-      << r.saida;
-  EXPECT_LT(numero_depois(r.saida, "; iteration error (max) "), 1e-12);
-  EXPECT_EQ(r.saida.find("Sweeps still needed"), std::string::npos);
-  EXPECT_TRUE(r.erro.empty() || r.erro.find("gnuplot not found") != std::string::npos) << r.erro;
-
-  // The run's files are as they were; the new ones are in campo/.
-  std::size_t k = 0;
-  for (const char* a : {"dados_poisson.txt", "malha.txt", "malha_vert_fict.txt", "malha_cent_fict.txt", "saida.txt"})
-    EXPECT_EQ(ler(pasta / a), antes[k++]) << a;
-
-  // One row per real volume by volume number; T exactly as the listing
-  // reads, the iteration error its difference from T_direct.
-  const ResultadoListagem l = ler_listagem(antes[4]);
-  std::stringstream csv(ler(pasta / "campo" / "saida_campo.csv"));
-  std::string linha;
-  std::getline(csv, linha);
-  EXPECT_EQ(linha, "i,j,P,xp,yp,T,Ta,T_direct,iteration_error,residual,area");
-  int linhas = 0;
-  long long anterior = 0;
-  while (std::getline(csv, linha)) {
-    const auto c = dividir(linha, ',');
-    ASSERT_EQ(c.size(), 11u) << linha;
-    const long long i = std::stoll(c[0]), j = std::stoll(c[1]), P = std::stoll(c[2]);
-    EXPECT_EQ(P, i + (j - 1) * 26);
-    EXPECT_GT(P, anterior);
-    anterior = P;
-    EXPECT_TRUE(i >= 2 && i <= 25 && j >= 2 && j <= 9) << linha;
-    EXPECT_EQ(std::strtod(c[5].c_str(), nullptr), l.listagem.T[static_cast<std::size_t>(P - 1)]) << linha;
-    EXPECT_EQ(std::strtod(c[8].c_str(), nullptr),
-              std::strtod(c[5].c_str(), nullptr) - std::strtod(c[7].c_str(), nullptr));
-    // The residual of a converged field is at round-off on every volume, the
-    // ones along the boundary included: the ring is rebuilt from the real
-    // T, not left at the listing's analytical values (which would leave a
-    // residual of the size of the discretisation error there).
-    EXPECT_LT(std::fabs(std::strtod(c[9].c_str(), nullptr)), 1e-12) << linha;
-    ++linhas;
-  }
-  EXPECT_EQ(linhas, 24 * 8);
-  if (r.erro.empty()) {
-    EXPECT_EQ(ler(pasta / "campo" / "saida_campo.png").substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
-  }
-
-  // Without an analytical field the bar is relative to T, and the line says so.
-  rodar(pasta, 10, 3);
-  const Saida sem = campo(pasta, "");
-  EXPECT_EQ(sem.estado, 0) << sem.erro;
-  EXPECT_NE(sem.saida.find("\nconverged: yes (bar: iteration error (max) below 1e-10 times max |T|, 0.0000e+00, the "
-                           "problem having no analytical field; "),
-            std::string::npos)
-      << sem.saida;
-}
-
-TEST(ProgramaCampo, ExecucaoNaoConvergida96x32) {
-  // The truth: plain sweeps from the run's start until the iteration error
-  // (max) is below 1 % of the discretisation error (max).
+// A listing cut short says how far its table goes, an empty one that it is
+// empty, one without the table that no line holds its heading.
+TEST(CampoDaListagem, CortadaOuVaziaDitaComoTal) {
   Estado e;
-  e.pi = pi;
-  e.problema = 2;
-  malha::carregar_malha(gerada(96, 32, 2), e);
-  alocar_campos(e);
-  metricas(e);
-  zerar_sistema(e);
-  montar_sistema(e);
-  analise::resolver_sistema(e);
-  Campo direto;
-  direto.alocar(e.Ntf);
-  for (long long P = 1; P <= e.Ntf; ++P) direto[P] = e.T[P];
-  solucao_analitica(e);
-  const auto maior = [&](const Campo& a, const Campo& b) {
-    double m = 0.0;
-    for (int j = 2; j <= e.N2f - 1; ++j)
-      for (int i = 2; i <= e.N1f - 1; ++i) m = std::max(m, std::fabs(a[teste::volume(e, i, j)] - b[teste::volume(e, i, j)]));
-    return m;
-  };
-  const double barra = 0.01 * maior(direto, e.Ta);
-  teste::preencher(e.T, 0.0);
-  long long verdade = 0;
-  while (!(maior(e.T, direto) < barra)) {
-    gauss_seidel(e.T, e.ap, e.ae, e.aw, e.an, e.as, e.ane, e.anw, e.ase, e.asw, e.bp, e.N1f, e.N2f, e.Ntf, 1);
-    ASSERT_LT(++verdade, 1000000);
-  }
-
-  // After 100 sweeps the count is found by running the sweeps; after 1000,
-  // from the contraction. Either way within a factor 2 of the truth.
-  const teste::PastaDeTeste pasta("campo-96x32");
-  com_malha(pasta, 96, 32, 2);
-  for (const auto& [feitas, forma] : {std::pair{100, "Sweeps still needed: "}, {1000, "Sweeps still needed: about "}}) {
-    rodar(pasta, feitas);
-    const Saida r = campo(pasta, "--saida fora");
-    EXPECT_EQ(r.estado, 3) << r.erro;
-    EXPECT_NE(r.saida.find("\nconverged: no (bar: iteration error (max) below 1 % of the discretisation error (max)"),
-              std::string::npos)
-        << r.saida;
-    const double sugeridas = numero_depois(r.saida, forma);
-    ASSERT_FALSE(std::isnan(sugeridas)) << r.saida;
-    EXPECT_GE(sugeridas, (verdade - feitas) / 2.0) << verdade;
-    EXPECT_LE(sugeridas, (verdade - feitas) * 2.0) << verdade;
-    EXPECT_TRUE(fs::exists(pasta / "fora" / "saida.vts"));
-  }
-}
-
-// The mesh files of a 24 x 8 type 2 grid as texts, changed by a case.
-struct ArquivosMalha {
-  std::string cabecalho, tabela, centroides;
-};
-
-ArquivosMalha textos(const malha::Malha& m) {
-  return {malha::texto_cabecalho(m), malha::texto_vertices(m), malha::texto_centroides(m)};
-}
-
-// Line k (from 1) of `t` replaced.
-std::string trocar_linha(const std::string& t, int k, const std::string& nova) {
-  std::size_t inicio = 0;
-  for (int n = 1; n < k; ++n) inicio = t.find('\n', inicio) + 1;
-  return t.substr(0, inicio) + nova + t.substr(t.find('\n', inicio));
-}
-
-TEST(ProgramaCampo, ProblemasDaMalhaNomeados) {
-  const malha::Malha m2 = gerada(24, 8, 2);
-  const ArquivosMalha sa = textos(m2), tipo1 = textos(gerada(24, 8, 1)), maior = textos(gerada(48, 16, 2));
-  // Vertex (a, b) is line 3 + a + 25*b of the header file.
-  const auto vertice = [](int a, int b) { return 3 + a + 25 * b; };
+  const std::string bytes = listagem_pequena(e);
+  const std::size_t titulo = bytes.find("Campo de temperaturas");
+  // Row 11 of the 16 begins on the line after the labels plus 10.
+  std::size_t linha11 = titulo;
+  for (int k = 0; k < 13; ++k) linha11 = bytes.find('\n', linha11) + 1;
+  const std::int64_t numero = 1 + std::count(bytes.begin(), bytes.begin() + static_cast<long>(linha11), '\n');
   const struct {
-    const char* nome;
-    std::function<void(ArquivosMalha&)> mudar;
-    const char* esperado;  // on standard error; empty: a sound mesh
+    std::string bytes;
+    std::string esperado;
   } casos[] = {
-      {"sound", [](ArquivosMalha&) {}, ""},
-      // A vertex moved into the cut-out corner folds the two volumes it joins.
-      {"folded", [&](ArquivosMalha& a) { a.cabecalho = trocar_linha(a.cabecalho, vertice(12, 6), "0.75 0.75"); },
-       "volume P 195 (i 13, j 8) is folded"},
-      // x and y swapped: every volume runs clockwise; the list is capped.
-      {"inverted",
-       [&](ArquivosMalha& a) {
-         std::string t = a.cabecalho.substr(0, a.cabecalho.find('\n', a.cabecalho.find('\n') + 1) + 1);
-         for (std::size_t k = 0; k < m2.x.size(); ++k) {
-           char b[80];
-           std::snprintf(b, sizeof b, "%.17g %.17g\n", m2.y[k], m2.x[k]);
-           t += b;
-         }
-         a.cabecalho = t;
-       },
-       "volume P 28 (i 2, j 2) is inverted: its corners run clockwise"},
-      {"centroids of another grid", [&](ArquivosMalha& a) { a.centroides = tipo1.centroides; },
-       "the centroid of P 61 (i 9, j 3) in malha_cent_fict.txt, (0.0933908046, 0.4333692529), lies outside the "
-       "volume that malha.txt and malha_vert_fict.txt give it"},
-      {"table of a larger grid", [&](ArquivosMalha& a) { a.tabela = maior.tabela; },
-       "READ(malha_vert_fict.txt) - volume 28 has vertex number 0 at its south-west corner"},
-      {"centroids of a larger grid", [&](ArquivosMalha& a) { a.centroides = maior.centroides; },
-       "malha_cent_fict.txt holds 640 lines more than the 260 (one per volume, (N1 + 2) x (N2 + 2)) that the header "
-       "of malha.txt asks for: the files are not of one grid"},
-      {"east line off x = 1", [&](ArquivosMalha& a) { a.cabecalho = trocar_linha(a.cabecalho, vertice(24, 4), "1.05 0.25"); },
-       "boundary: the east line of malha.txt (grid column a = 24): its vertex 4, (1.05, 0.25), lies 0.05 off it"},
-      {"north faces not even",
-       [&](ArquivosMalha& a) { a.cabecalho = trocar_linha(a.cabecalho, vertice(1, 8), "0.5 0.95"); },
-       "boundary: the north line of malha.txt (grid row b = 8): its face 1 has its midpoint at (0.5, 0.975), where "
-       "calor2d's boundary values are taken at (0.5, 0.9791666667)"},
-      // calor2d reads it (no vertex table, four centroids); nothing can be measured.
-      {"no real volume", [&](ArquivosMalha& a) { a.cabecalho = trocar_linha(a.cabecalho, 1, "0 0 25 9 2"); },
-       "malha.txt: N1 = 0 and N2 = 0: expected a grid of at least one real volume along ksi and along eta"},
-      {"corner centroid", [&](ArquivosMalha& a) { a.centroides = trocar_linha(a.centroides, 1, "0 0.9"); },
-       "the centroid of the south-west corner volume P 1 (i 1, j 1) in malha_cent_fict.txt, (0, 0.9), is not at the "
-       "domain's corner (0, 1)"},
+      {bytes.substr(0, linha11), "saida.txt line " + std::to_string(numero - 1) +
+                                     ": the temperature table ends at row 10 of 16 ((N1 + 2) x (N2 + 2)): the listing "
+                                     "is cut short"},
+      {bytes.substr(0, linha11 + 30), "saida.txt line " + std::to_string(numero) +
+                                          ": the temperature table ends at row 10 of 16 ((N1 + 2) x (N2 + 2)), the next "
+                                          "row cut after 30 of its 100 columns: the listing is cut short"},
+      {"", "saida.txt is empty: expected calor2d's results listing"},
+      {bytes.substr(0, titulo - 10), "saida.txt: expected the temperature table (the heading \"Campo de temperaturas "
+                                     "(volumes reais)\" from column 5, an empty line and the line of labels), found no "
+                                     "such heading in the whole file"},
   };
-  for (const auto& c : casos) {
-    const teste::PastaDeTeste pasta("campo-malha");
-    ArquivosMalha a = sa;
-    c.mudar(a);
-    escrever(pasta / "malha.txt", a.cabecalho);
-    escrever(pasta / "malha_vert_fict.txt", a.tabela);
-    escrever(pasta / "malha_cent_fict.txt", a.centroides);
-    const Saida r = campo(pasta, "--malha malha");
-    if (std::string(c.esperado).empty()) {
-      EXPECT_EQ(r.estado, 0) << r.erro;
-      EXPECT_EQ(r.erro, "");
-      EXPECT_NE(r.saida.find("\nmesh: sound\n"), std::string::npos) << r.saida;
-      EXPECT_NE(r.saida.find("| boundary | on the L-shaped domain"), std::string::npos) << r.saida;
-      // The header file's name stands for the base.
-      EXPECT_EQ(campo(pasta, "--malha malha.txt").estado, 0);
-      continue;
-    }
-    EXPECT_EQ(r.estado, 1) << c.nome;
-    EXPECT_NE(r.erro.find("calor2d-campo: "), std::string::npos) << c.nome;
-    EXPECT_NE(r.erro.find(c.esperado), std::string::npos) << c.nome << "\n" << r.erro;
-    // At most 20 problems, then their count.
-    const auto linhas = std::count(r.erro.begin(), r.erro.end(), '\n');
-    EXPECT_LE(linhas, 21) << c.nome;
-    if (linhas == 21) {
-      EXPECT_NE(r.erro.find("problems in all, the first 20 shown"), std::string::npos);
-    }
-  }
-}
-
-TEST(ProgramaCampo, ArquivosQueFaltamOuNaoCombinam) {
-  // A missing file is named, and not created.
-  const teste::PastaDeTeste falta("campo-falta");
-  fs::path pasta = falta;
-  com_malha(pasta, 12, 4, 2);
-  fs::remove(pasta / "malha_cent_fict.txt");
-  Saida r = campo(pasta, "--malha malha");
-  EXPECT_EQ(r.estado, 1);
-  EXPECT_EQ(r.erro, "calor2d-campo: missing file: malha_cent_fict.txt (the centroids of the volumes)\n");
-  EXPECT_FALSE(fs::exists(pasta / "malha_cent_fict.txt"));
-  r = campo(pasta, "");
-  EXPECT_EQ(r.estado, 1);
-  EXPECT_EQ(r.erro, "calor2d-campo: missing file: dados_poisson.txt (the run data file)\n");
-  EXPECT_FALSE(fs::exists(pasta / "dados_poisson.txt"));
-
-  // A listing made on another mesh of the same size.
-  const teste::PastaDeTeste outra("campo-outra");
-  pasta = outra;
-  com_malha(pasta, 12, 4, 1);
-  rodar(pasta, 10);
-  malha::gravar_malha(gerada(12, 4, 2), (pasta / "malha").string());
-  r = campo(pasta, "");
-  EXPECT_EQ(r.estado, 1);
-  EXPECT_NE(r.erro.find("calor2d-campo: saida.txt: the centroids of "), std::string::npos) << r.erro;
-  EXPECT_NE(r.erro.find(" rows differ from malha_cent_fict.txt (the first on line "), std::string::npos) << r.erro;
-  EXPECT_FALSE(fs::exists(pasta / "campo"));
-
-  // The mesh of the listing under another name: judged, with a note.
-  malha::gravar_malha(gerada(12, 4, 1), (pasta / "outra").string());
-  escrever(pasta / "dados_poisson.txt", "outra\nsaida\n2\n10\n1\n0\n0\n");
-  r = campo(pasta, "");
-  EXPECT_EQ(r.estado, 3) << r.erro;
-  EXPECT_NE(r.saida.find("Note: the listing names the mesh malha.txt, where dados_poisson.txt now names outra.txt; "
-                         "their centroids agree"),
-            std::string::npos)
-      << r.saida;
+  for (const auto& c : casos) EXPECT_EQ(descrever(ler_listagem(c.bytes), "saida.txt"), c.esperado);
 }
 
 TEST(ProgramaCampo, LinhaDeComandoErrada) {
@@ -472,6 +202,9 @@ TEST(ProgramaCampo, LinhaDeComandoErrada) {
       {"--malha m --pasta .", "excludes --malha"},
       {"--saida ''", "calor2d-campo: --saida must not be empty"},
       {"--malha ''", "calor2d-campo: --malha must not be empty"},
+      {"--estimativa -1", "calor2d-campo: --estimativa must be a number of sweeps from 0 to 2147483647 (got -1)"},
+      {"--estimativa muitas", "calor2d-campo: --estimativa must be a number of sweeps"},
+      {"--malha m --estimativa 5", "excludes --malha"},
       {"--desconhecida", "--desconhecida"},
   };
   for (const auto& [argumentos, esperado] : casos) {
@@ -481,19 +214,6 @@ TEST(ProgramaCampo, LinhaDeComandoErrada) {
     EXPECT_NE(r.erro.find(esperado), std::string::npos) << r.erro;
     EXPECT_EQ(std::count(r.erro.begin(), r.erro.end(), '\n'), 1) << r.erro;
   }
-}
-
-TEST(ProgramaCampo, SemGnuplotDizEGuardaDadosERoteiro) {
-  const teste::PastaDeTeste pasta("campo-sem-gnuplot");
-  com_malha(pasta, 12, 4, 2);
-  rodar(pasta, 2000);
-  const Saida r = campo(pasta, "", {{"PATH", "/nonexistent"}});
-  EXPECT_EQ(r.estado, 0) << r.erro;
-  EXPECT_EQ(r.erro,
-            "calor2d-campo: gnuplot not found - the plot was not drawn; the data (saida_campo.dat) and the script "
-            "(saida_campo.gp) are in campo: run \"gnuplot saida_campo.gp\" there\n");
-  EXPECT_TRUE(fs::exists(pasta / "campo" / "saida_campo.gp"));
-  EXPECT_FALSE(fs::exists(pasta / "campo" / "saida_campo.png"));
 }
 
 // ---------------------------------------------------------------------------

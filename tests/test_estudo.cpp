@@ -1,32 +1,22 @@
 // The convergence study's measurements: error norms, observed orders, the
-// three-grid GCI, the direct solution against converged sweeps, and the
-// agreement of its Markdown report with its CSV files.
+// three-grid GCI and its flags, and the direct solution against converged
+// sweeps. The report is in test_estudo_relatorio.cpp, the program in
+// test_estudo_programa.cpp.
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
-#include <fstream>
-#include <map>
-#include <mutex>
-#include <sstream>
-#include <thread>
+#include <optional>
 
 #include "coeficientes/coeficientes.hpp"
-#include "erro_padrao_teste.hpp"
 #include "estudo.hpp"
-#include "execucao_teste.hpp"
 #include "malha_teste.hpp"
 #include "processamento/processamento.hpp"
-#include "progresso.hpp"
-#include "servicos/plataforma.hpp"
 #include "servicos/seno.hpp"
 #include "solver/gauss_seidel.hpp"
-#include "vts_teste.hpp"
 
 namespace calor2d {
 namespace {
@@ -236,6 +226,61 @@ TEST(GciEstudo, AlertasEValorExato) {
   EXPECT_DOUBLE_EQ(*t.erro_verdadeiro, 0.5);
 }
 
+// Each condition of the procedure broken on its own holds the GCI back, as
+// does a change between grids that grows with refinement; an asymptotic
+// ratio far from 1 is a warning that leaves it shown. The bounds are
+// compared as the report shows the values, three decimals.
+TEST(GciEstudo, CadaAlertaSozinhoRetemOGci) {
+  const auto lei = [](double p) { return [p](double h) { return 1.0 + 0.05 * std::pow(h, p); }; };
+  const Dimensao a{48, 16}, b{24, 8}, c{12, 4};
+  struct Caso {
+    const char* nome;
+    Dimensao d1, d2, d3;
+    double h1, h2, h3;
+    std::function<double(double)> phi;
+    const char* comportamento;
+    bool retido;
+  };
+  // Grids refined by r: h = 1/r^2, 1/r, 1.
+  const auto por = [](double r) { return std::array<double, 3>{1.0 / (r * r), 1.0 / r, 1.0}; };
+  const auto valores = [](double p1, double p2, double p3) {
+    return [=](double h) { return h < 0.3 ? p1 : h < 0.6 ? p2 : p3; };
+  };
+  const Caso casos[] = {
+      {"clean", a, b, c, 0.25, 0.5, 1.0, lei(2.0), "monotonic", false},
+      // r shown as 1.299 is below 1.3; 1.29951, shown as 1.300, is not.
+      {"r 1.2994", a, b, c, por(1.2994)[0], por(1.2994)[1], 1.0, lei(2.0), "monotonic; ratio_below_1.3", true},
+      {"r 1.29951", a, b, c, por(1.29951)[0], por(1.29951)[1], 1.0, lei(2.0), "monotonic", false},
+      {"r 1.3004", a, b, c, por(1.3004)[0], por(1.3004)[1], 1.0, lei(2.0), "monotonic", false},
+      // Along ksi 2, along eta 2.02: exactly 1 % apart, not more; 2.021 is.
+      {"1 % apart", {4000, 4040}, {2000, 2020}, {1000, 1000}, 0.25, 0.5, 1.0, lei(2.0), "monotonic", false},
+      {"1.05 % apart", {4000, 4042}, {2000, 2021}, {1000, 1000}, 0.25, 0.5, 1.0, lei(2.0),
+       "monotonic; nonuniform_refinement", true},
+      // p = 2.2003 shows as 2.200, inside the range; 2.2006 as 2.201.
+      {"p 2.2003", a, b, c, 0.25, 0.5, 1.0, lei(2.2003), "monotonic", false},
+      {"p 2.2006", a, b, c, 0.25, 0.5, 1.0, lei(2.2006), "monotonic; order_out_of_range", true},
+      {"p 0.4", a, b, c, 0.25, 0.5, 1.0, lei(0.4), "monotonic; order_out_of_range", true},
+      // phi = 1 + h^2: p = 2, but the two finest values 15 % apart.
+      {"coarse", a, b, c, 0.25, 0.5, 1.0, [](double h) { return 1.0 + h * h; }, "monotonic; not_asymptotic", false},
+      {"oscillatory", a, b, c, 0.25, 0.5, 1.0, valores(1.0, 0.99, 1.03), "oscillatory", false},
+      // The change grows: p = 1 and log2(3), both in range.
+      {"divergent", a, b, c, 0.25, 0.5, 1.0, valores(1.0, 3.0, 4.0), "divergent; not_asymptotic", true},
+      {"oscillatory divergent", a, b, c, 0.25, 0.5, 1.0, valores(1.0, 4.0, 3.0),
+       "oscillatory divergent; not_asymptotic", true},
+  };
+  for (const Caso& k : casos) {
+    const Triplo t = avaliar_triplo(grade(k.d1, k.h1, k.phi(k.h1), 1.0), grade(k.d2, k.h2, k.phi(k.h2), 1.0),
+                                    grade(k.d3, k.h3, k.phi(k.h3), 1.0));
+    ASSERT_TRUE(t.gci.definido) << k.nome;
+    EXPECT_EQ(texto_comportamento(t), k.comportamento) << k.nome;
+    EXPECT_EQ(gci_retido(t), k.retido) << k.nome;
+  }
+  // No change between two grids: no order, nothing to hold back.
+  const Triplo t = avaliar_triplo(grade(a, 0.25, 1.0, 1.0), grade(b, 0.5, 1.0, 1.0), grade(c, 1.0, 2.0, 1.0));
+  EXPECT_FALSE(t.gci.definido);
+  EXPECT_FALSE(gci_retido(t));
+}
+
 // The system of a test mesh built as a run builds it.
 void montar(Estado& e, int problema) {
   e.problema = problema;
@@ -281,472 +326,6 @@ TEST(SolucaoDireta, IgualAVarredurasConvergidas) {
         EXPECT_EQ(direto[static_cast<std::size_t>(P - 1)], 0.0);
     }
   }
-}
-
-
-// Curved grids as the study's mesh source, dksi = 1/N1, deta = 1/N2.
-std::string produtor_torto(Dimensao d, Estado& e) {
-  teste::geometria(e, d.N1, d.N2, 1.0 / d.N1, 1.0 / d.N2, teste::posicao_torta(d.N1, d.N2));
-  return d.N1 == 16 ? "a note" : "";
-}
-
-std::vector<ResultadoMalha> serie(const Opcoes& o) {
-  std::vector<ResultadoMalha> r;
-  for (Dimensao d : o.malhas) {
-    Estado e;
-    r.push_back(estudar_malha(o, d, produtor_torto, e));
-  }
-  return r;
-}
-
-Opcoes opcoes_pequenas() {
-  Opcoes o;
-  o.malhas = {{4, 2}, {8, 4}, {16, 8}, {32, 16}};
-  o.varreduras = 40;
-  return o;
-}
-
-std::vector<std::string> dividir(const std::string& linha, char separador) {
-  std::vector<std::string> campos;
-  std::stringstream s(linha);
-  std::string campo;
-  while (std::getline(s, campo, separador)) campos.push_back(campo);
-  if (!linha.empty() && linha.back() == separador) campos.emplace_back();
-  return campos;
-}
-
-std::string aparar(const std::string& t) {
-  const auto a = t.find_first_not_of(' ');
-  return a == std::string::npos ? "" : t.substr(a, t.find_last_not_of(' ') - a + 1);
-}
-
-// A table as a map from its key (first column) to the row, by column name.
-using Linhas = std::map<std::string, std::map<std::string, std::string>>;
-
-Linhas ler_csv(const std::string& texto) {
-  std::stringstream s(texto);
-  std::string linha;
-  std::getline(s, linha);
-  const auto nomes = dividir(linha, ',');
-  Linhas r;
-  while (std::getline(s, linha)) {
-    const auto campos = dividir(linha, ',');
-    EXPECT_EQ(campos.size(), nomes.size()) << linha;
-    for (std::size_t k = 0; k < nomes.size() && k < campos.size(); ++k) r[campos[0]][nomes[k]] = campos[k];
-  }
-  return r;
-}
-
-// Every Markdown table of the report, by its title.
-std::map<std::string, Linhas> ler_markdown(const std::string& texto) {
-  std::map<std::string, Linhas> tabelas;
-  std::stringstream s(texto);
-  std::string linha, titulo;
-  std::vector<std::string> nomes;
-  while (std::getline(s, linha)) {
-    if (linha.rfind("## ", 0) == 0) {
-      titulo = linha.substr(3);
-      nomes.clear();
-    } else if (linha.rfind("|", 0) == 0) {
-      auto campos = dividir(linha.substr(1, linha.size() - 2), '|');
-      for (auto& c : campos) c = aparar(c);
-      if (nomes.empty()) {
-        nomes = campos;
-      } else if (campos[0] != "---") {
-        EXPECT_EQ(campos.size(), nomes.size()) << linha;
-        for (std::size_t k = 0; k < nomes.size() && k < campos.size(); ++k) tabelas[titulo][campos[0]][nomes[k]] = campos[k];
-      }
-    }
-  }
-  return tabelas;
-}
-
-// Every cell of every Markdown table is the CSV's value of the same grid
-// (or grid triple) and column, rounded as the Markdown shows it. Yields the
-// number of cells compared.
-int comparar_markdown_csv(const std::string& md, const std::string& csv_de_malhas, const std::string& csv_de_gci) {
-  const Linhas malhas = ler_csv(csv_de_malhas);
-  const Linhas gcis = ler_csv(csv_de_gci);
-  int comparadas = 0;
-  for (const auto& [titulo, linhas] : ler_markdown(md)) {
-    const Linhas& csv = linhas.begin()->first.find('/') == std::string::npos ? malhas : gcis;
-    EXPECT_EQ(linhas.size() + (titulo == "Observed order" ? 1 : 0), csv.size()) << titulo;
-    for (const auto& [chave, colunas] : linhas) {
-      if (!csv.count(chave)) {
-        ADD_FAILURE() << titulo << ": " << chave;
-        continue;
-      }
-      for (const auto& [nome, md_valor] : colunas) {
-        if (!csv.at(chave).count(nome)) {
-          ADD_FAILURE() << titulo << ": " << nome;
-          continue;
-        }
-        const std::string& csv_valor = csv.at(chave).at(nome);
-        ++comparadas;
-        char* fim = nullptr;
-        const double v = std::strtod(csv_valor.c_str(), &fim);
-        if (csv_valor.empty() || *fim != '\0') {
-          // Names, behaviour, or no value ("-" in the Markdown).
-          EXPECT_EQ(md_valor, csv_valor.empty() ? "-" : csv_valor) << titulo << " " << chave << " " << nome;
-          continue;
-        }
-        // A flagged triple's GCI is held back from the report, kept in the CSV.
-        if (md_valor == "\u2014") {
-          EXPECT_EQ(nome, "GCI_fine_pct") << titulo << " " << chave;
-          EXPECT_NE(csv.at(chave).at("behaviour").find("; "), std::string::npos) << chave;
-          continue;
-        }
-        // The Markdown rounds: to 5 significant digits in e-form, to its
-        // decimals otherwise.
-        const double m = std::strtod(md_valor.c_str(), nullptr);
-        const double tolerancia = md_valor.find('e') != std::string::npos ? 5e-5 * std::fabs(v) : 5.000001e-4;
-        EXPECT_NEAR(m, v, tolerancia) << titulo << " " << chave << " " << nome;
-      }
-    }
-  }
-  return comparadas;
-}
-
-TEST(RelatorioEstudo, MarkdownECsvConcordam) {
-  const Opcoes o = opcoes_pequenas();
-  const auto r = serie(o);
-  const std::string md = relatorio_markdown(o, r);
-  EXPECT_EQ(ler_markdown(md).size(), 5u) << md;
-  EXPECT_GT(comparar_markdown_csv(md, csv_malhas(o, r), csv_gci(r)), 60);
-  const Linhas malhas = ler_csv(csv_malhas(o, r));
-  EXPECT_EQ(malhas.at("8x4").at("volumes"), "32");
-  EXPECT_NE(md.find("Note, grid 16x8: a note"), std::string::npos);
-  // The coarsest grid has no order: empty in the CSV.
-  EXPECT_EQ(malhas.at("4x2").at("p_L2"), "");
-  EXPECT_EQ(malhas.at("4x2").at("sweeps"), "40");
-}
-
-TEST(RelatorioEstudo, ErroDeIteracaoDeVarredurasPoucas) {
-  const auto r = serie(opcoes_pequenas());
-  // 40 sweeps leave a visible iteration error on the finest grid, larger
-  // than on the coarsest, which they nearly solve.
-  EXPECT_GT(r.back().erro_iteracao.max, 1e-6);
-  EXPECT_GT(r.back().erro_iteracao.max, 10 * r.front().erro_iteracao.max);
-  EXPECT_GE(r.back().erro_iteracao.max, r.back().erro_iteracao.L2);
-  for (std::size_t k = 1; k < r.size(); ++k) EXPECT_LT(r[k].h, r[k - 1].h);
-}
-
-// The series in which the GCI of Tm_num misled without a word, on the
-// generator's grids for problem 2: each triple carries its flag in gci.csv,
-// and the report holds its GCI back.
-TEST(RelatorioEstudo, SeriesEnganosasAlertadas) {
-  struct Caso {
-    int tipo;
-    std::vector<Dimensao> malhas;
-    std::vector<std::pair<std::string, double>> comportamento_e_p;
-  };
-  const Caso casos[] = {
-      {2, {{12, 4}, {14, 4}, {16, 4}},
-       {{"monotonic; ratio_below_1.3; nonuniform_refinement; order_out_of_range", 3.47}}},
-      {2, {{12, 4}, {24, 4}, {48, 4}}, {{"monotonic; nonuniform_refinement; order_out_of_range", 3.28}}},
-      // The default series on type 1 grids: apparent orders of 2.55 and 7.53.
-      {1, Opcoes{}.malhas,
-       {{"monotonic; order_out_of_range", 2.55},
-        {"monotonic; order_out_of_range", 7.53},
-        {"oscillatory divergent; order_out_of_range", 4.45}}},
-  };
-  for (const Caso& c : casos) {
-    Opcoes o;
-    o.tipo = c.tipo;
-    o.malhas = c.malhas;
-    std::vector<ResultadoMalha> r;
-    for (Dimensao d : o.malhas) {
-      Estado e;
-      r.push_back(estudar_malha(o, d, produtor_gerador(o.tipo, 1.0, 1.0), e));
-    }
-    const Linhas gci = ler_csv(csv_gci(r));
-    const auto md = ler_markdown(relatorio_markdown(o, r)).at("Grid convergence index of Tm_num");
-    ASSERT_EQ(gci.size(), c.comportamento_e_p.size());
-    for (std::size_t k = 0; k < c.comportamento_e_p.size(); ++k) {
-      const std::string chave =
-          nome_malha(r[k + 2].malha) + "/" + nome_malha(r[k + 1].malha) + "/" + nome_malha(r[k].malha);
-      const auto& linha = gci.at(chave);
-      EXPECT_EQ(linha.at("behaviour"), c.comportamento_e_p[k].first) << chave;
-      EXPECT_NEAR(std::stod(linha.at("p")), c.comportamento_e_p[k].second, 0.005) << chave;
-      EXPECT_GT(std::stod(linha.at("GCI_fine_pct")), 0.0) << chave;  // kept in the CSV
-      EXPECT_EQ(md.at(chave).at("GCI_fine_pct"), "\u2014") << chave;
-      // None of these bands holds the exact value.
-      EXPECT_EQ(linha.at("exact_in_GCI_band"), "no") << chave;
-      EXPECT_LT(std::stod(linha.at("GCI_over_true_error")), 1.0) << chave;
-    }
-  }
-}
-
-// estudo.csv has the same columns with and without sweeps; without, their
-// cells are empty.
-TEST(RelatorioEstudo, ColunasFixas) {
-  Opcoes com = opcoes_pequenas(), sem = opcoes_pequenas();
-  sem.varreduras = 0;
-  const std::string csv_com = csv_malhas(com, serie(com)), csv_sem = csv_malhas(sem, serie(sem));
-  EXPECT_EQ(csv_com.substr(0, csv_com.find('\n')), csv_sem.substr(0, csv_sem.find('\n')));
-  const Linhas linhas = ler_csv(csv_sem);
-  for (const char* coluna : {"sweeps", "it_L2", "it_max"}) EXPECT_EQ(linhas.at("8x4").at(coluna), "") << coluna;
-  EXPECT_NE(linhas.at("8x4").at("aspect_max"), "");
-  // The report leaves the empty table out.
-  EXPECT_EQ(relatorio_markdown(sem, serie(sem)).find("Iteration error"), std::string::npos);
-}
-
-TEST(SaidasEstudo, NomesQueUmEstudoGrava) {
-  for (const char* nome : {"estudo.csv", "gci.csv", "estudo.gp", "estudo.png", "estudo.svg", "malha_12x4.vts",
-                           "malha_192x64.vts", "malha_1x1.vts"})
-    EXPECT_TRUE(nome_de_saida(nome)) << nome;
-  for (const char* nome : {"estudo.csv.old", "Estudo.csv", "estudo", "malha_12x4.txt", "malha_12x4.vts.bak",
-                           "malha_012x4.vts",  // the study never writes a leading zero
-                           "malha_12x.vts", "malha_x4.vts", "malha_12x4x2.vts", "malha_12y4.vts", "malha_.vts",
-                           "malha_-2x4.vts", "notas.txt", ""})
-    EXPECT_FALSE(nome_de_saida(nome)) << nome;
-}
-
-// The line moves while the study is blocked in one long step, and says the
-// phase and the time.
-TEST(ProgressoEstudo, RedesenhaDuranteUmaEtapaLonga) {
-  std::mutex m;
-  std::vector<std::string> linhas;
-  const auto quantas = [&] {
-    const std::lock_guard<std::mutex> t(m);
-    return linhas.size();
-  };
-  const auto esperar_por = [&](const std::function<bool()>& condicao) {
-    for (int k = 0; k < 2000 && !condicao(); ++k) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return condicao();
-  };
-  const auto ultima = [&] {
-    const std::lock_guard<std::mutex> t(m);
-    return linhas.empty() ? std::string() : linhas.back();
-  };
-  {
-    Progresso p(
-        [&](const std::string& l) {
-          const std::lock_guard<std::mutex> t(m);
-          linhas.push_back(l);
-        },
-        std::chrono::milliseconds(10));
-    p.malha(2, 5, {24, 8});
-    p.fase(Fase::gerando);
-    p.varredura(343);
-    EXPECT_TRUE(esperar_por([&] { return ultima().find("sweep 343") != std::string::npos; })) << ultima();
-    p.fase(Fase::resolvendo);
-    ASSERT_TRUE(esperar_por([&] { return ultima().find("solving") != std::string::npos; })) << ultima();
-    // No call now, as in a long factorisation: the line is still redrawn.
-    const std::size_t antes = quantas();
-    EXPECT_TRUE(esperar_por([&] { return quantas() >= antes + 3; }));
-    // "<the phase>, <seconds with one decimal> s" (no std::regex: g++ 12 warns
-    // inside it when the sanitizers are on).
-    const auto segundos = [](const std::string& l, const std::string& fase) {
-      if (!l.starts_with(fase) || !l.ends_with(" s")) return false;
-      const std::string t = l.substr(fase.size(), l.size() - fase.size() - 2);
-      const std::size_t ponto = t.find('.');
-      return ponto != std::string::npos && ponto > 0 && ponto + 2 == t.size() &&
-             t.find_first_not_of("0123456789.") == std::string::npos && t.find('.', ponto + 1) == std::string::npos;
-    };
-    EXPECT_TRUE(segundos(ultima(), "grid 2/5: 24x8, 192 volumes, solving, ")) << ultima();
-    p.gravando();
-    EXPECT_TRUE(esperar_por([&] { return ultima().starts_with("writing the files and the plot, "); })) << ultima();
-  }
-  // The end clears the line.
-  EXPECT_EQ(ultima(), "");
-}
-
-TEST(VtsEstudo, LidoPeloLeitorDoParaView) {
-  const std::string python = teste::python_com_vtk();
-  if (python.empty()) GTEST_SKIP() << "no Python with VTK's reader (Debian: python3-vtk9): the .vts file cannot be read back";
-  const teste::PastaDeTeste pasta("vts");
-  Opcoes o;
-  o.problema = 2;
-  Estado e;
-  estudar_malha(o, {6, 3}, produtor_torto, e);
-  {
-    std::ofstream f(pasta / "malha.vts");
-    f << arquivo_vts(e);
-  }
-  const teste::VtsLido lido = teste::ler_vts(python, pasta, "malha.vts");
-  ASSERT_TRUE(lido.lido);
-  EXPECT_EQ(lido.nx, 7);
-  EXPECT_EQ(lido.ny, 4);
-  EXPECT_EQ(lido.nz, 1);
-  // Points: a along ksi fastest; the grid's vertex (a, b) is number a + 7*b + 1.
-  ASSERT_EQ(lido.pontos.size(), 28u);
-  for (int k = 1; k <= 28; ++k) {
-    EXPECT_EQ(lido.pontos[static_cast<std::size_t>(k - 1)][0], e.x[k]) << k;
-    EXPECT_EQ(lido.pontos[static_cast<std::size_t>(k - 1)][1], e.y[k]) << k;
-    EXPECT_EQ(lido.pontos[static_cast<std::size_t>(k - 1)][2], 0.0);
-  }
-  const std::pair<std::string, std::function<double(long long)>> campos[] = {
-      {"T", [&](long long P) { return e.T[P]; }},
-      {"Ta", [&](long long P) { return e.Ta[P]; }},
-      {"T-Ta", [&](long long P) { return e.T[P] - e.Ta[P]; }},
-      {"area", [&](long long P) { return area_volume(e, P); }},
-      {"non-orthogonality", [&](long long P) { return nao_ortogonalidade(e, P); }},
-  };
-  ASSERT_EQ(lido.celulas.size(), std::size(campos));
-  for (std::size_t c = 0; c < std::size(campos); ++c) {
-    const auto& [nome, valor] = campos[c];
-    EXPECT_EQ(lido.celulas[c].first, nome);
-    ASSERT_EQ(lido.celulas[c].second.size(), 18u);
-    std::size_t k = 0;
-    for (int j = 2; j <= e.N2f - 1; ++j)
-      for (int i = 2; i <= e.N1f - 1; ++i)
-        EXPECT_EQ(lido.celulas[c].second[k++], valor(teste::volume(e, i, j))) << nome << " " << i << " " << j;
-  }
-  // A real check, not zeros: the field has an error and the grid is skewed.
-  EXPECT_GT(nao_ortogonalidade(e, teste::volume(e, 3, 3)), 1.0);
-}
-
-namespace fs = std::filesystem;
-
-struct Execucao {
-  int estado = -1;
-  std::string saida, erro;
-};
-
-std::string conteudo(const fs::path& arquivo) {
-  std::ifstream f(arquivo, std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
-
-// The program writes text to its standard streams: on Windows each line
-// ends in CR LF there, which is taken back to LF.
-Execucao executar_estudo(const fs::path& pasta, const std::string& argumentos, teste::Ambiente ambiente = {}) {
-  teste::Comando c = teste::comando_com_palavras(CALOR2D_ESTUDO, argumentos, pasta);
-  c.ambiente = std::move(ambiente);
-  const int estado = teste::executar(c).codigo;
-  return {estado, teste::sem_cr(conteudo(pasta / "saida.out")), teste::sem_cr(conteudo(pasta / "erro.out"))};
-}
-
-TEST(ProgramaEstudo, OpcoesRecusadasNumaLinha) {
-  const teste::PastaDeTeste pasta("estudo-recusa");
-  const std::pair<const char*, const char*> casos[] = {
-      {"--problema 3 --saida saida", "--problema must be 1 or 2 (got 3)"},
-      {"--tipo dois --saida saida", "--tipo must be 1 or 2 (got dois)"},
-      {"--malhas 12x4,24x --saida saida", "--malhas must be grid sizes N1xN2 (each side 1 to 20000) separated by "
-                                          "commas, such as 12x4,24x8 (got 24x)"},
-      {"--malhas 0x4 --saida saida", "--malhas must be grid sizes N1xN2"},
-      {"--malhas '' --saida saida", "--malhas must be grid sizes N1xN2"},
-      {"--malhas 12x4,25x8 --saida saida",
-       "--malhas must give each grid an even N1, so that both corners of the L are vertices (got 25x8)"},
-      {"--malhas 12x4,12x4 --saida saida", "--malhas must give each grid more volumes than the one before (got 12x4,12x4)"},
-      {"--malhas 99999999999x4 --saida saida", "--malhas must be grid sizes N1xN2"},
-      {"--deta -1 --saida saida", "--deta must be a positive finite number (got -1)"},
-      {"--dksi 1e999 --saida saida", "--dksi must be a positive finite number (got 1e999)"},  // beyond the 8-byte range
-      {"--varreduras -5 --saida saida", "--varreduras must be a number of sweeps from 0 to 2147483647 (got -5)"},
-      {"--varreduras 3000000000 --saida saida", "--varreduras must be a number of sweeps"},
-      {"--saida ''", "--saida must not be empty"},
-      {"--vts=talvez --saida saida", "--vts"},
-      {"--desconhecida --saida saida", "--desconhecida"},
-  };
-  for (const auto& [argumentos, esperado] : casos) {
-    const Execucao r = executar_estudo(pasta, argumentos);
-    EXPECT_EQ(r.estado, 1) << argumentos;
-    EXPECT_EQ(r.saida, "") << argumentos;
-    EXPECT_EQ(r.erro.rfind("calor2d-estudo: ", 0), 0u) << r.erro;
-    EXPECT_NE(r.erro.find(esperado), std::string::npos) << r.erro;
-    EXPECT_EQ(std::count(r.erro.begin(), r.erro.end(), '\n'), 1) << r.erro;
-    EXPECT_FALSE(fs::exists(pasta / "saida")) << argumentos;
-  }
-}
-
-// --version and --help answer on standard output and touch no file.
-TEST(ProgramaEstudo, VersaoEAjuda) {
-  const teste::PastaDeTeste pasta("estudo-versao");
-  Execucao r = executar_estudo(pasta, "--version");
-  EXPECT_EQ(r.estado, 0);
-  EXPECT_EQ(r.saida, "calor2d-estudo " CALOR2D_VERSAO "\n");
-  r = executar_estudo(pasta, "--help");
-  EXPECT_EQ(r.estado, 0);
-  for (const char* opcao : {"--problema", "--tipo", "--malhas", "--saida", "--vts", "--varreduras", "--version"})
-    EXPECT_NE(r.saida.find(opcao), std::string::npos) << opcao;
-  EXPECT_NE(r.saida.find("--tipo 1|2=2"), std::string::npos) << r.saida;  // the default shown
-  EXPECT_EQ(r.erro, "");
-  std::vector<std::string> arquivos;
-  for (const auto& a : fs::directory_iterator(pasta)) arquivos.push_back(a.path().filename().string());
-  std::sort(arquivos.begin(), arquivos.end());
-  EXPECT_EQ(arquivos, (std::vector<std::string>{"erro.out", "saida.out"}));
-}
-
-TEST(ProgramaEstudo, SerieCompletaIgualABiblioteca) {
-  const teste::PastaDeTeste pasta("estudo-serie");
-  const Execucao r =
-      executar_estudo(pasta, "--problema 1 --tipo 1 --malhas 4x2,8x4,16x8 --vts --varreduras 25 --saida resultado");
-  ASSERT_EQ(r.estado, 0) << r.erro;
-  // Not a terminal: no progress line; gnuplot either drew or is reported missing.
-  EXPECT_TRUE(r.erro.empty() || r.erro.find("gnuplot not found") != std::string::npos) << r.erro;
-
-  // The same study in this process gives the same files, byte for byte.
-  Opcoes o;
-  o.problema = 1;
-  o.tipo = 1;
-  o.malhas = {{4, 2}, {8, 4}, {16, 8}};
-  o.varreduras = 25;
-  std::vector<ResultadoMalha> resultados;
-  for (Dimensao d : o.malhas) {
-    Estado e;
-    resultados.push_back(estudar_malha(o, d, produtor_gerador(1, 1.0, 1.0), e));
-    EXPECT_EQ(conteudo(pasta / "resultado" / ("malha_" + nome_malha(d) + ".vts")), arquivo_vts(e)) << nome_malha(d);
-  }
-  EXPECT_EQ(r.saida, relatorio_markdown(o, resultados));
-  EXPECT_EQ(conteudo(pasta / "resultado" / "estudo.csv"), csv_malhas(o, resultados));
-  EXPECT_EQ(conteudo(pasta / "resultado" / "gci.csv"), csv_gci(resultados));
-  EXPECT_EQ(conteudo(pasta / "resultado" / "estudo.gp"), roteiro_gnuplot(o, resultados));
-  EXPECT_GT(comparar_markdown_csv(r.saida, conteudo(pasta / "resultado" / "estudo.csv"),
-                                  conteudo(pasta / "resultado" / "gci.csv")),
-            40);
-  if (r.erro.empty()) {
-    const std::string png = conteudo(pasta / "resultado" / "estudo.png");
-    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
-    const std::string svg = conteudo(pasta / "resultado" / "estudo.svg");
-    EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
-    EXPECT_NE(svg.find("</svg>"), std::string::npos);
-  }
-}
-
-// Over the folder of an earlier study: the files of the names a study
-// writes that this one did not write are gone (the plot gnuplot could not
-// draw, the .vts files of other grids), everything else is as it was.
-TEST(ProgramaEstudo, SemGnuplotDizEGuardaDadosERoteiro) {
-  const teste::PastaDeTeste pasta("estudo-sem-gnuplot");
-  const fs::path s = pasta / "s";
-  fs::create_directories(s / "malha_96x32.vts");  // a folder of such a name stays
-  const std::vector<std::string> antigos{"estudo.csv", "gci.csv",        "estudo.gp",       "estudo.png",
-                                         "estudo.svg", "malha_4x2.vts", "malha_192x64.vts"};
-  const std::vector<std::string> alheios{"notas.txt", "estudo.png.old", "malha_04x2.vts", "malha_4x2.txt"};
-  for (const auto& n : antigos) teste::escrever(s / n, "earlier study\n");
-  for (const auto& n : alheios) teste::escrever(s / n, "the user's\n");
-  // A PATH where no gnuplot can be found.
-  const Execucao r = executar_estudo(pasta, "--malhas 4x2,8x4 --saida s", {{"PATH", "/nonexistent"}});
-  EXPECT_EQ(r.estado, 0);
-  EXPECT_EQ(r.erro,
-            "calor2d-estudo: gnuplot not found - the plot was not drawn; the data (estudo.csv) and the script "
-            "(estudo.gp) are in s: run \"gnuplot estudo.gp\" there\n");
-  EXPECT_NE(r.saida.find("## Discretisation error"), std::string::npos);
-  std::vector<std::string> arquivos;
-  for (const auto& a : fs::directory_iterator(s)) arquivos.push_back(a.path().filename().string());
-  std::sort(arquivos.begin(), arquivos.end());
-  EXPECT_EQ(arquivos, (std::vector<std::string>{"estudo.csv", "estudo.gp", "estudo.png.old", "gci.csv",
-                                                "malha_04x2.vts", "malha_4x2.txt", "malha_96x32.vts", "notas.txt"}));
-  EXPECT_NE(conteudo(s / "estudo.csv"), "earlier study\n");
-  for (const auto& n : alheios) EXPECT_EQ(conteudo(s / n), "the user's\n") << n;
-}
-
-// gnuplot is the first program of that name on PATH (gnuplot.exe on
-// Windows), started in the study's folder with the script; the recorder
-// stands in for it, and its status 0 leaves nothing to report.
-TEST(ProgramaEstudo, GnuplotDoPathDesenhaNaPastaDoEstudo) {
-  const teste::PastaDeTeste pasta("estudo-gnuplot-do-path");
-  const fs::path programas = fs::absolute(pasta / "programas");
-  fs::create_directories(programas);
-  const fs::path gravador(CALOR2D_GRAVADOR);
-  fs::copy_file(gravador, programas / ("gnuplot" + gravador.extension().string()));
-  const Execucao r = executar_estudo(pasta, "--malhas 4x2,8x4 --saida s", {{"PATH", programas.string()}});
-  EXPECT_EQ(r.estado, 0);
-  EXPECT_EQ(r.erro, "");
-  // "?|estudo.gp|": not an interpreter's "/c" form; on Windows the text
-  // after the program's name keeps its blank.
-  EXPECT_THAT(conteudo(pasta / "s" / "comandos"), testing::AnyOf("?|estudo.gp|", "?| estudo.gp|"));
 }
 
 }  // namespace

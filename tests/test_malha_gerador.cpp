@@ -529,6 +529,9 @@ TEST_F(Arquivos, InterpretadorDeComandos) {
       {"VISUAL= EDITOR='./editor_falso.sh -w'", "notepad dados_poisson.txt", 0, "[-w]\n[dados_poisson.txt]\n"},
       // A listing name with a blank inside stays one argument.
       {"VISUAL=./editor_falso.sh", "notepad meus resultados.txt", 0, "[meus resultados.txt]\n"},
+      // A name that holds cmd.exe's operators comes quoted; the quotes are
+      // not part of it.
+      {"VISUAL=./editor_falso.sh", "notepad \"P&D (1).txt\"", 0, "[P&D (1).txt]\n"},
       {"VISUAL= EDITOR=", "notepad resultados.txt", 0, ""},
       {"VISUAL=./editor_falso.sh", "dir", 1, ""},
   };

@@ -159,6 +159,79 @@ TEST_F(PontaAPonta, NomesAcentuados) {
   EXPECT_EQ(comandos(), "/c|notepad dados_poisson.txt|/c|notepad " + listagem + ".txt|");
 }
 
+// A listing name comes from the run data file and must never reach the
+// command interpreter as commands: where it holds one of cmd.exe's operators
+// it is handed over between double quotes, and where it holds % or ", which
+// no quoting keeps from cmd.exe, it is not handed over at all, with one line
+// on standard error; the listing is written either way. (< > | and " cannot
+// be in a name of a file on Windows.)
+struct NomeNoComando {
+  const char* nome_saida;  // between apostrophes in the run data file
+  const char* comando;     // the second command text; "" when none
+  const char* erro;        // standard error
+};
+
+const NomeNoComando nomes_no_comando[] = {
+    {"P&D", "notepad \"P&D.txt\"", ""},
+    // Unquoted, cmd.exe would run notepad x and then make the folder.
+    {"x & mkdir injetado", "notepad \"x & mkdir injetado.txt\"", ""},
+    {"(a)^b", "notepad \"(a)^b.txt\"", ""},
+    // Blanks and the other characters need no quotes: the text as always.
+    {"a b,c;d=e@f!g", "notepad a b,c;d=e@f!g.txt", ""},
+    {"100%", "", "calor2d: 100%.txt is not handed to the editor: its name holds %, which cmd.exe would expand even "
+                 "between quotes\r\n"},
+#ifndef _WIN32
+    {"a|b<c>d", "notepad \"a|b<c>d.txt\"", ""},
+    {"x\" & del \"", "", "calor2d: x\" & del \".txt is not handed to the editor: its name holds \", which would end "
+                        "the quotes that keep cmd.exe from reading it as commands\r\n"},
+#endif
+};
+
+TEST_F(PontaAPonta, NomeDaListagemNuncaViraComando) {
+  copiar_malha("malha_minima");
+  for (const NomeNoComando& c : nomes_no_comando) {
+    SCOPED_TRACE(c.nome_saida);
+    escrever(pasta_ / "dados_poisson.txt", std::string("malha_minima\n'") + c.nome_saida + "'\n1\n4\n2\n0\n0\n");
+    fs::remove(pasta_ / "comandos");
+    fs::remove(pasta_ / "aberto_no_editor");
+    const Execucao r = executar();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.erro, c.erro);
+    const std::string listagem = ler(pasta_ / nome_no_sistema(std::string(c.nome_saida) + ".txt"));
+    EXPECT_THAT(listagem, testing::EndsWith("C]\r\n"));
+    if (*c.comando != '\0') {
+      EXPECT_EQ(comandos(), "/c|notepad dados_poisson.txt|/c|" + std::string(c.comando) + "|");
+      EXPECT_TRUE(ler(pasta_ / "aberto_no_editor") == listagem);
+    } else {
+      EXPECT_EQ(comandos(), "/c|notepad dados_poisson.txt|");
+    }
+  }
+}
+
+// The same names through the real cmd.exe, which starts the stand-in
+// copied into the folder as notepad.exe (cmd.exe looks in the working
+// folder first): each reaches it as one argument, and nothing else runs.
+TEST_F(PontaAPonta, NomeDaListagemNoInterpretadorDeVerdade) {
+#ifndef _WIN32
+  GTEST_SKIP() << "cmd.exe is Windows' (tests/gravador stands in for it here)";
+#else
+  copiar_malha("malha_minima");
+  fs::copy_file(CALOR2D_GRAVADOR, pasta_ / "notepad.exe");
+  for (const NomeNoComando& c : nomes_no_comando) {
+    SCOPED_TRACE(c.nome_saida);
+    escrever(pasta_ / "dados_poisson.txt", std::string("malha_minima\n'") + c.nome_saida + "'\n1\n4\n2\n0\n0\n");
+    fs::remove(pasta_ / "comandos");
+    calor2d::teste::Comando cmd = calor2d::teste::comando_calor2d(pasta_, {{"COMSPEC", std::nullopt}});
+    EXPECT_EQ(calor2d::teste::executar(cmd), calor2d::teste::saiu_com(0));
+    EXPECT_EQ(ler(pasta_ / "erro.out"), c.erro);
+    const std::string comando = c.comando;
+    EXPECT_EQ(comandos(), "notepad|dados_poisson.txt|" +
+                              (comando.empty() ? "" : "notepad|" + comando.substr(comando.find(' ') + 1) + "|"));
+  }
+  EXPECT_FALSE(fs::exists(pasta_ / "injetado.txt"));
+#endif
+}
+
 // A real volume whose four vertices share one y coordinate has a zero
 // Jacobian: the metrics divide by it, the run ends with the divide-by-zero
 // report, and no listing is written over the earlier one.
@@ -406,7 +479,9 @@ TEST_F(ListagemSomenteLeitura, ListagemGravavelEmPastaSomenteLeituraEGravadaNoLu
 
 // A listing name that is the null device (on POSIX a link to /dev/null, on
 // Windows the device name NUL): the run ends normally, and the name, the
-// device and the folder are as they were.
+// device and the folder are as they were. On Windows, where nothing in the
+// name shows it is no file, one line on standard error says where the
+// listing went.
 TEST_F(PontaAPonta, ListagemNoDispositivoNulo) {
   copiar_malha("malha_minima");
 #ifdef _WIN32
@@ -428,7 +503,13 @@ TEST_F(PontaAPonta, ListagemNoDispositivoNulo) {
   std::sort(esperado.begin(), esperado.end());
   const Execucao r = executar();
   EXPECT_EQ(r.status, 0);
+#ifdef _WIN32
+  EXPECT_EQ(r.erro,
+            "calor2d: NUL.txt is the name of the Windows device NUL, not of a file: the listing went to that device, "
+            "which keeps nothing\r\n");
+#else
   EXPECT_EQ(r.erro, "");
+#endif
   EXPECT_EQ(conteudo(), esperado);
   EXPECT_EQ(comandos(), "/c|notepad dados_poisson.txt|/c|notepad " + saida + ".txt|");
 #ifndef _WIN32
@@ -436,6 +517,56 @@ TEST_F(PontaAPonta, ListagemNoDispositivoNulo) {
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
 #endif
   EXPECT_EQ(ler(pasta_ / "aberto_no_editor"), "");
+}
+
+// On Windows a name such as AUX, CON or COM1, with any extension and in
+// any case, is a device's, not a file's: the run reads no input from one and
+// writes no listing to one (but NUL, above), since a serial port or the
+// console would keep it waiting. Each ends the run at once with the OPEN
+// report.
+TEST_F(PontaAPonta, NomesDeDispositivoDoWindowsRecusados) {
+#ifndef _WIN32
+  GTEST_SKIP() << "device names are Windows'";
+#else
+  copiar_malha("malha_minima");
+  const auto entrada = [](const std::string& arquivo) {
+    return "\r\nrun-time error F6400: OPEN(" + arquivo + ")\r\n- the file cannot be opened: " + arquivo +
+           " is the name of a device on Windows, not of a file\r\n";
+  };
+  const auto listagem = [](const std::string& arquivo) {
+    return "\r\nrun-time error F6400: OPEN(" + arquivo + ")\r\n- the results listing cannot be opened for writing: " +
+           arquivo + " is the name of a device on Windows, not of a file\r\n";
+  };
+  const struct {
+    const char* malha;
+    const char* saida;
+    std::string relatorio;
+  } casos[] = {
+      {"aux", "saida", entrada("aux.txt")},
+      {"COM1", "saida", entrada("COM1.txt")},
+      {"con", "saida", entrada("con.txt")},
+      {"Prn", "saida", entrada("Prn.txt")},
+      {"lpt1.malha", "saida", entrada("lpt1.malha.txt")},
+      {"nul", "saida", entrada("nul.txt")},
+      {"malha_minima", "CON", listagem("CON.txt")},
+      {"malha_minima", "aux", listagem("aux.txt")},
+      {"malha_minima", "com9.lista", listagem("com9.lista.txt")},
+      {"malha_minima", "PRN", listagem("PRN.txt")},
+      {"malha_minima", "Lpt1", listagem("Lpt1.txt")},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.malha) + " " + c.saida);
+    escrever(pasta_ / "dados_poisson.txt", std::string(c.malha) + "\n" + c.saida + "\n1\n4\n2\n0\n0\n");
+    fs::remove(pasta_ / "comandos");
+    calor2d::teste::Processo p(calor2d::teste::comando_calor2d(pasta_));
+    const auto fim = p.esperar(std::chrono::seconds(60));
+    ASSERT_TRUE(fim.has_value()) << "the run still waits after a minute";
+    EXPECT_EQ(*fim, calor2d::teste::saiu_com(1));
+    EXPECT_EQ(ler(pasta_ / "erro.out"), c.relatorio);
+    EXPECT_EQ(comandos(), "/c|notepad dados_poisson.txt|");
+  }
+  EXPECT_THAT(temporarios(), testing::IsEmpty());
+#endif
 }
 
 }  // namespace

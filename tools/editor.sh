@@ -3,6 +3,8 @@
 # calor2d hands a file to the text editor by starting "$COMSPEC /c notepad
 # <file>" and waiting for it; this opens <file> in $VISUAL, or else $EDITOR,
 # and returns when the editor is closed. With neither set it does nothing.
+# A name that holds one of cmd.exe's operators (& | < > ^ ( )) comes between
+# double quotes, which are not part of it.
 #
 #   COMSPEC=/path/to/calor2d/tools/editor.sh /path/to/calor2d/build/calor2d
 if [ "$#" -ne 2 ] || [ "$1" != /c ]; then
@@ -10,6 +12,10 @@ if [ "$#" -ne 2 ] || [ "$1" != /c ]; then
   exit 1
 fi
 case $2 in
+  'notepad "'*'"')
+    arquivo=${2#notepad \"}
+    arquivo=${arquivo%\"}
+    ;;
   "notepad "*) arquivo=${2#notepad } ;;
   *)
     echo "editor.sh: expected the command \"notepad <file>\", found \"$2\"" >&2

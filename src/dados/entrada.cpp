@@ -19,20 +19,24 @@ Entrada::Entrada(std::string nome, int canal, std::string nota)
 
 Entrada Entrada::abrir(std::string nome, int canal, std::string nota) {
   Entrada e(std::move(nome), canal, std::move(nota));
-  e.arquivo_.reset(abrir_arquivo(e.nome_, "rb"));
+  const auto nao_abre = [&e](std::string d) {
+    if (!e.nota_.empty()) d += "; " + e.nota_;
+    encerrar(falha_arquivo(numero::abrir, Instrucao::OPEN, e.nome_, std::move(d)));
+  };
+  bool dispositivo = false;
+  e.arquivo_.reset(abrir_arquivo(e.nome_, "rb", dispositivo));
   if (e.arquivo_) return e;
+  // A device on Windows is never read: a serial port or the console would
+  // keep the run waiting.
+  if (dispositivo) nao_abre("the file cannot be opened: " + motivo_dispositivo(e.nome_));
   e.erro_ = errno;
   if (arquivo_existe(e.nome_)) return e;  // there but unreadable: fails at the read
   // Missing: create it empty. Append mode never truncates, should the file
   // appear in between.
-  std::FILE* novo = abrir_arquivo(e.nome_, "ab");
-  if (novo == nullptr) {
-    std::string d = "the file cannot be opened or created (" + std::string(std::strerror(errno)) + ")";
-    if (!e.nota_.empty()) d += "; " + e.nota_;
-    encerrar(falha_arquivo(numero::abrir, Instrucao::OPEN, e.nome_, std::move(d)));
-  }
+  std::FILE* novo = abrir_arquivo(e.nome_, "ab", dispositivo);
+  if (novo == nullptr) nao_abre("the file cannot be opened or created (" + std::string(std::strerror(errno)) + ")");
   std::fclose(novo);
-  e.arquivo_.reset(abrir_arquivo(e.nome_, "rb"));
+  e.arquivo_.reset(abrir_arquivo(e.nome_, "rb", dispositivo));
   e.erro_ = e.arquivo_ ? 0 : errno;
   return e;
 }

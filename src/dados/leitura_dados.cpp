@@ -4,8 +4,8 @@
 #include "dados/dados.hpp"
 #include "dados/entrada.hpp"
 #include "dados/leitura_lista.hpp"
+#include "servicos/editor.hpp"
 #include "servicos/falha.hpp"
-#include "servicos/plataforma.hpp"
 
 namespace calor2d {
 
@@ -28,7 +28,7 @@ void conferir_nome(const Nome& nome, const char* qual, const Entrada& f, const R
 // of its own line and whatever follows it on the line is a free comment.
 // A null value for a name leaves it blank.
 void leitura_dados(Estado& e) {
-  executar_comando("notepad dados_poisson.txt");
+  entregar_ao_editor("dados_poisson.txt");
   Entrada f = Entrada::abrir("dados_poisson.txt", 1);
   ler_dados(e, f);
 }

@@ -6,6 +6,7 @@
 
 #include "dados/dados.hpp"
 #include "dados/formatacao.hpp"
+#include "servicos/editor.hpp"
 #include "servicos/falha.hpp"
 #include "servicos/plataforma.hpp"
 
@@ -280,7 +281,10 @@ void relatorio(Estado& e) {
     r = g.concluir();
   }
   if (r.estado != Gravacao::feita) encerrar(falha_da_gravacao(nome, r));
-  executar_comando("notepad " + nome);
+  if (r.nulo)
+    avisar(nome + " is the name of the Windows device NUL, not of a file: the listing went to that device, which "
+                  "keeps nothing");
+  entregar_ao_editor(nome);
 }
 
 }  // namespace calor2d

@@ -73,4 +73,12 @@ void encerrar(const Falha& f) {
   std::_Exit(1);
 }
 
+void avisar(std::string_view texto) {
+  std::string t = "calor2d: ";
+  t += texto;
+  t += "\r\n";
+  std::fwrite(t.data(), 1, t.size(), stderr);
+  std::fflush(stderr);
+}
+
 }  // namespace calor2d

@@ -62,4 +62,8 @@ struct ErroDeExecucao : std::runtime_error {
 
 [[noreturn]] void encerrar(const Falha& f);
 
+// A notice that does not end the run: the line "calor2d: <texto>" and
+// CR LF, as the reports end their lines, on the standard error stream.
+void avisar(std::string_view texto);
+
 }  // namespace calor2d

@@ -112,8 +112,15 @@ bool erro_padrao_e_terminal();
 // killing it.
 std::uint64_t memoria_disponivel();
 
-// std::fopen of the file `nome`.
-std::FILE* abrir_arquivo(const std::string& nome, const char* modo);
+// std::fopen of the file `nome`. On Windows a name that is not a disk
+// file's is never opened, or is closed again at once: a reserved device name
+// (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, with any extension and in
+// any folder), or a name that opens as something else (a pipe). Reading a
+// serial port or the console would wait for ever. The result is then null
+// and `dispositivo` is set; on POSIX it is never set.
+std::FILE* abrir_arquivo(const std::string& nome, const char* modo, bool& dispositivo);
+// Why such a name is refused, for the report.
+std::string motivo_dispositivo(std::string_view nome);
 // True when something of that name exists (a file, a folder, a device).
 bool arquivo_existe(const std::string& nome);
 
@@ -137,6 +144,8 @@ struct ResultadoGravacao {
   bool no_lugar = false;  // the file itself was being written, so on failure
                           // what it held before is lost; otherwise a failure
                           // leaves the file of that name as it was
+  bool nulo = false;      // Windows: the name is the null device NUL's, which
+                          // takes every byte and keeps none
 };
 
 // Gives the file `nome` new content in pieces, all or nothing: `abrir`
@@ -157,9 +166,12 @@ struct ResultadoGravacao {
 //
 // On Windows the new file is open shared for deletion (the interrupt
 // handler runs on a thread of its own), the flush is FlushFileBuffers and
-// the rename MoveFileExW, replacing and writing through; a device name
-// (NUL, CON, ...) is written in place, and a link is followed when the name
-// of the file it leads to can be written in the program's 8-bit text.
+// the rename MoveFileExW, replacing and writing through; a link is followed
+// when the name of the file it leads to can be written in the program's
+// 8-bit text. A name that is not a disk file's (see abrir_arquivo) fails to
+// open, saying so, with one exception: the null device NUL (NUL.txt, nul,
+// ...) is written in place and takes the bytes without keeping them, as a
+// listing of that name always did (`nulo`).
 class Gravador {
  public:
   Gravador() = default;

@@ -40,6 +40,10 @@ bool processador_tem_avx2() {
 #endif
 }
 
+std::string motivo_dispositivo(std::string_view nome) {
+  return std::string(nome) + " is the name of a device on Windows, not of a file";
+}
+
 namespace {
 
 // Decimal order of magnitude of a text in the form real_mais_proximo takes,

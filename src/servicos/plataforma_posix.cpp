@@ -220,7 +220,10 @@ std::uint64_t memoria_disponivel() {
   return UINT64_MAX;
 }
 
-std::FILE* abrir_arquivo(const std::string& nome, const char* modo) { return std::fopen(nome.c_str(), modo); }
+std::FILE* abrir_arquivo(const std::string& nome, const char* modo, bool& dispositivo) {
+  dispositivo = false;
+  return std::fopen(nome.c_str(), modo);
+}
 
 bool arquivo_existe(const std::string& nome) {
   struct stat st;

@@ -190,6 +190,25 @@ bool destino_do_link(HANDLE h, std::string& destino) {
 
 HANDLE handle_de(std::intptr_t arquivo) { return reinterpret_cast<HANDLE>(arquivo); }
 
+// The device a name stands for, by the system's own rule
+// (RtlIsDosDeviceName_U of ntdll, which every process has loaded): its
+// reserved name, such as "com1" for "sub\com1.txt", or empty for a file's
+// name.
+std::wstring dispositivo_do_nome(const std::wstring& nome) {
+  using Regra = ULONG(NTAPI*)(PCWSTR);
+  static const auto regra = reinterpret_cast<Regra>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlIsDosDeviceName_U")));
+  if (regra == nullptr || nome.empty()) return {};
+  // The offset of the device's name in the high word, its length in the
+  // low one, both in bytes.
+  const ULONG r = regra(nome.c_str());
+  return nome.substr((r >> 16) / sizeof(wchar_t), (r & 0xFFFF) / sizeof(wchar_t));
+}
+
+bool e_o_dispositivo_nulo(const std::wstring& dispositivo) {
+  return CompareStringOrdinal(dispositivo.c_str(), -1, L"NUL", -1, TRUE) == CSTR_EQUAL;
+}
+
 // ----------------------------------------------------------------------------
 // Starting programs.
 
@@ -354,8 +373,16 @@ std::uint64_t memoria_disponivel() {
   return m.ullAvailPhys;
 }
 
-std::FILE* abrir_arquivo(const std::string& nome, const char* modo) {
-  return _wfopen(largo(nome).c_str(), largo(modo).c_str());
+std::FILE* abrir_arquivo(const std::string& nome, const char* modo, bool& dispositivo) {
+  const std::wstring largo_nome = largo(nome);
+  dispositivo = !dispositivo_do_nome(largo_nome).empty();
+  std::FILE* f = dispositivo ? nullptr : _wfopen(largo_nome.c_str(), largo(modo).c_str());
+  if (f != nullptr && GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f)))) != FILE_TYPE_DISK) {
+    std::fclose(f);
+    f = nullptr;
+    dispositivo = true;
+  }
+  return f;
 }
 
 bool arquivo_existe(const std::string& nome) {
@@ -369,10 +396,15 @@ ResultadoGravacao Gravador::abrir(const std::string& nome) {
   regular_ = true;
   alvo_ = nome;
 
-  // 1. What the name is now. A device or a pipe (NUL, CON, a named pipe) is
-  //    written in place, through the handle opened here. An existing file
-  //    must be one this run may write (a folder or a read-only file is
-  //    refused); a symbolic link leads to the file it names.
+  // 1. What the name is now. A device's name is refused before anything
+  //    is opened, and so is anything else that opens as no disk file (a
+  //    pipe), but for the null device NUL, which is written in place
+  //    through the handle opened here. An existing file must be one this
+  //    run may write (a folder or a read-only file is refused); a symbolic
+  //    link leads to the file it names.
+  const std::wstring dispositivo = dispositivo_do_nome(largo(alvo_));
+  const bool nulo = !dispositivo.empty() && e_o_dispositivo_nulo(dispositivo);
+  if (!dispositivo.empty() && !nulo) return resultado_ = {Gravacao::sem_abertura, motivo_dispositivo(nome), false};
   const DWORD partilha = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
   HANDLE h = CreateFileW(largo(alvo_).c_str(), GENERIC_WRITE, partilha, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                          nullptr);
@@ -380,8 +412,13 @@ ResultadoGravacao Gravador::abrir(const std::string& nome) {
   if (!existe && GetLastError() != ERROR_FILE_NOT_FOUND)
     return resultado_ = falhou(Gravacao::sem_abertura, errno_de(GetLastError()));
   if (existe && GetFileType(h) != FILE_TYPE_DISK) {
+    if (!nulo) {
+      CloseHandle(h);
+      return resultado_ = {Gravacao::sem_abertura, motivo_dispositivo(nome), false};
+    }
     regular_ = false;
     resultado_.no_lugar = true;
+    resultado_.nulo = true;
     arquivo_ = reinterpret_cast<std::intptr_t>(h);
     return resultado_;
   }

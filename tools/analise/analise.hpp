@@ -64,6 +64,7 @@ struct Normas {
   double L1 = 0.0;
   double L2 = 0.0;
   double max = 0.0;
+  long long onde = 0;  // the volume of the max (the first, in volume order); 0 without real volumes
 };
 
 struct Qualidade {
@@ -80,9 +81,15 @@ double area_volume(const Estado& e, long long P);
 double espacamento_medio(const Estado& e);
 // Norms of a - b over the real volumes.
 Normas normas_diferenca(const Estado& e, const Campo& a, const Campo& b);
+// The grid's orientation: 1 when its real volumes' corners, in the vertex
+// table's order (south-west, south-east, north-east, north-west), run
+// counter-clockwise, as calor2d-malha writes them; -1 when more of them run
+// clockwise than counter-clockwise, as in the mirror image of such a grid.
+int orientacao(const Estado& e);
 // Largest non-orthogonality angle, in degrees, over the faces that real
-// volume P shares with other real volumes (0 when it shares none).
-double nao_ortogonalidade(const Estado& e, long long P);
+// volume P shares with other real volumes (0 when it shares none), in the
+// grid's orientation `sinal`.
+double nao_ortogonalidade(const Estado& e, long long P, int sinal);
 // Per real volume: its area; the scaled Jacobian at each corner; the ratio
 // of its mean side lengths; the non-orthogonality of its faces.
 Qualidade qualidade_malha(const Estado& e);

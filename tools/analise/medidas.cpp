@@ -10,25 +10,35 @@ namespace calor2d::analise {
 namespace {
 
 // Angle, in degrees, between the normal of the face from a to b (pointing
-// out of the volume whose corners run counter-clockwise through a, b) and
-// the line from that volume's centroid to the neighbour's: 0 on an
-// orthogonal grid, above 90 where the centroids cross the face.
-double angulo_face(Ponto a, Ponto b, Ponto de, Ponto para) {
+// out of the volume whose corners run through a, b in the grid's
+// orientation: counter-clockwise for `sinal` 1, clockwise for -1) and the
+// line from that volume's centroid to the neighbour's: 0 on an orthogonal
+// grid, above 90 where the centroids cross the face.
+double angulo_face(Ponto a, Ponto b, Ponto de, Ponto para, int sinal) {
   const Ponto f = b - a;
-  const Ponto normal{f.y, -f.x};
+  const Ponto normal{sinal * f.y, -sinal * f.x};
   const Ponto d = para - de;
   return std::atan2(std::fabs(vetorial(normal, d)), escalar(normal, d)) * (180.0 / std::acos(-1.0));
 }
 
 // Non-orthogonality of the east face of P (towards P+1) and of its north
 // face (towards P+N1f).
-double angulo_leste(const Estado& e, long long P) {
+double angulo_leste(const Estado& e, long long P, int sinal) {
   const auto c = cantos(e, P);
-  return angulo_face(c[1], c[2], centroide(e, P), centroide(e, P + 1));
+  return angulo_face(c[1], c[2], centroide(e, P), centroide(e, P + 1), sinal);
 }
-double angulo_norte(const Estado& e, long long P) {
+double angulo_norte(const Estado& e, long long P, int sinal) {
   const auto c = cantos(e, P);
-  return angulo_face(c[2], c[3], centroide(e, P), centroide(e, P + e.N1f));
+  return angulo_face(c[2], c[3], centroide(e, P), centroide(e, P + e.N1f), sinal);
+}
+
+// Twice the signed (shoelace) area of real volume P: positive when its
+// corners run counter-clockwise.
+double area_orientada(const Estado& e, long long P) {
+  const auto c = cantos(e, P);
+  double s = 0.0;
+  for (std::size_t k = 0; k < 4; ++k) s += vetorial(c[k], c[(k + 1) % 4]);
+  return s;
 }
 
 }  // namespace
@@ -51,33 +61,49 @@ double espacamento_medio(const Estado& e) {
 // maximum too, which a plain comparison would let it slip past.
 Normas normas_diferenca(const Estado& e, const Campo& a, const Campo& b) {
   double area = 0.0, s1 = 0.0, s2 = 0.0, maior = 0.0;
+  long long onde = 0;
   cada_real(e, [&](long long, long long, long long P) {
     const double w = area_volume(e, P);
     const double d = std::fabs(a[P] - b[P]);
     area += w;
     s1 += w * d;
     s2 += w * d * d;
-    if (!(d <= maior) && !std::isnan(maior)) maior = d;
+    if (onde == 0 || (!(d <= maior) && !std::isnan(maior))) {
+      maior = d;
+      onde = P;
+    }
   });
-  return {s1 / area, std::sqrt(s2 / area), maior};
+  return {s1 / area, std::sqrt(s2 / area), maior, onde};
 }
 
-double nao_ortogonalidade(const Estado& e, long long P) {
+int orientacao(const Estado& e) {
+  long long horarios = 0, anti_horarios = 0;
+  cada_real(e, [&](long long, long long, long long P) {
+    const double a = area_orientada(e, P);
+    horarios += a < 0.0 ? 1 : 0;
+    anti_horarios += a > 0.0 ? 1 : 0;
+  });
+  return horarios > anti_horarios ? -1 : 1;
+}
+
+double nao_ortogonalidade(const Estado& e, long long P, int sinal) {
   const long long i = (P - 1) % e.N1f + 1;
   const long long j = (P - 1) / e.N1f + 1;
   double maior = 0.0;
-  if (i < e.N1f - 1) maior = std::max(maior, angulo_leste(e, P));
-  if (i > 2) maior = std::max(maior, angulo_leste(e, P - 1));
-  if (j < e.N2f - 1) maior = std::max(maior, angulo_norte(e, P));
-  if (j > 2) maior = std::max(maior, angulo_norte(e, P - e.N1f));
+  if (i < e.N1f - 1) maior = std::max(maior, angulo_leste(e, P, sinal));
+  if (i > 2) maior = std::max(maior, angulo_leste(e, P - 1, sinal));
+  if (j < e.N2f - 1) maior = std::max(maior, angulo_norte(e, P, sinal));
+  if (j > 2) maior = std::max(maior, angulo_norte(e, P - e.N1f, sinal));
   return maior;
 }
 
 // Per real volume: its area; the scaled Jacobian at each corner, the cross
 // product of the two sides that meet there over the product of their
-// lengths (1 for a right angle, 0 or below for a degenerate or folded
-// corner); the ratio of its mean side lengths along ksi and along eta.
+// lengths, taken in the grid's orientation (1 for a right angle, 0 or below
+// for a degenerate corner or one folded against the rest of the grid); the
+// ratio of its mean side lengths along ksi and along eta.
 Qualidade qualidade_malha(const Estado& e) {
+  const int sinal = orientacao(e);
   Qualidade q;
   q.area_min = std::numeric_limits<double>::max();
   q.jacobiano_min = std::numeric_limits<double>::max();
@@ -91,15 +117,15 @@ Qualidade qualidade_malha(const Estado& e) {
       const Ponto seguinte = c[(k + 1) % 4] - c[k];
       const Ponto anterior = c[(k + 3) % 4] - c[k];
       const double l = comprimento(seguinte) * comprimento(anterior);
-      q.jacobiano_min = std::min(q.jacobiano_min, l > 0.0 ? vetorial(seguinte, anterior) / l : 0.0);
+      q.jacobiano_min = std::min(q.jacobiano_min, l > 0.0 ? sinal * vetorial(seguinte, anterior) / l : 0.0);
     }
     const double ksi = 0.5 * (comprimento(c[1] - c[0]) + comprimento(c[2] - c[3]));
     const double eta = 0.5 * (comprimento(c[3] - c[0]) + comprimento(c[2] - c[1]));
     const double menor = std::min(ksi, eta);
     if (menor > 0.0) q.razao_aspecto = std::max(q.razao_aspecto, std::max(ksi, eta) / menor);
 
-    if (i < e.N1f - 1) q.nao_ortogonalidade = std::max(q.nao_ortogonalidade, angulo_leste(e, P));
-    if (j < e.N2f - 1) q.nao_ortogonalidade = std::max(q.nao_ortogonalidade, angulo_norte(e, P));
+    if (i < e.N1f - 1) q.nao_ortogonalidade = std::max(q.nao_ortogonalidade, angulo_leste(e, P, sinal));
+    if (j < e.N2f - 1) q.nao_ortogonalidade = std::max(q.nao_ortogonalidade, angulo_norte(e, P, sinal));
   });
   return q;
 }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,10 @@ struct ValorLido {
 // "1#IND", "1#QNAN", "1#SNAN", not a number).
 ValorLido ler_campo(std::string_view campo);
 
+// A value as the listing holds it: written by calor2d's campo_exponencial(25,
+// 15), 16 significant digits, and read back.
+double como_escrito(double v);
+
 // Why the listing cannot be read.
 enum class ErroListagem {
   nenhum,
@@ -52,6 +57,8 @@ enum class ErroListagem {
   linha_da_tabela,  // a row of the table is four fields of 25 columns, 100 in all
   campo,            // every field of the table is a number or a marker (erro_campo says why not)
   sem_medias,       // the table ends with an empty line, then the lines of Tm_num and Tm_an
+  vazia,            // the file holds something
+  tabela_cortada,   // the file goes on past the table's last row (a listing cut short)
 };
 
 struct Listagem {
@@ -69,6 +76,8 @@ struct ResultadoListagem {
   std::int64_t linha = 0;  // line of the failure, from 1
   int campo = 0;           // on a field failure, the field 1..4 (xp, yp, T, Ta)
   std::string encontrado;  // what stands where the failure is
+  long long linhas_da_tabela = 0;  // a table cut short: its whole rows, and the (N1 + 2) x (N2 + 2) its
+  long long linhas_esperadas = 0;  // parameters ask for (0 when they ask for none)
   Listagem listagem;
 };
 
@@ -82,8 +91,24 @@ std::string descrever(const ResultadoListagem& r, const std::string& arquivo);
 // ---------------------------------------------------------------------------
 // Reading a run and its mesh.
 
-// The problems found in the files, one line each.
-using Problemas = std::vector<std::string>;
+// What a problem found in the files is about. The summary lists them by
+// kind, a few of each with the count of the rest, so that many problems of
+// one kind (every volume of a grid) never hide a problem of another.
+enum class Especie {
+  arquivo,    // a file missing, unreadable or refused by calor2d's read steps
+  contagens,  // the three mesh files do not describe one grid
+  volume,     // a volume folded, or inverted against the rest of the grid
+  centroide,  // a centroid outside its volume or off its boundary face
+  contorno,   // a boundary line not where calor2d's boundary values are taken
+  canto,      // a corner volume's centroid off the domain's corner
+  listagem,   // the listing does not stand for the mesh files
+};
+
+struct Problema {
+  Especie especie;
+  std::string texto;  // one line
+};
+using Problemas = std::vector<Problema>;
 
 // calor2d's report of a failed step, on one line.
 std::string em_uma_linha(const Falha& f);
@@ -121,7 +146,8 @@ bool ler_execucao(const fs::path& pasta, Estado& e, Execucao& x, Problemas& p);
 
 struct Conferencia {
   bool contagens = true;           // the three files agree on the counts
-  long long dobrados = 0;          // real volumes whose corners do not run counter-clockwise
+  bool espelhada = false;          // a mirrored grid: its volumes run clockwise
+  long long dobrados = 0;          // real volumes whose corners do not run the grid's way round
   long long centroides_fora = 0;   // real centroids outside their volume
   long long ficticios_fora = 0;    // fictitious centroids off their boundary face
   int linhas_fora = 0;             // boundary lines (of 4) not where calor2d's boundary values assume
@@ -129,11 +155,34 @@ struct Conferencia {
   analise::Qualidade qualidade;
 };
 
-// Tolerance of the positions the check compares.
-inline constexpr double tolerancia_posicao = 1e-9;
+// Positions are compared within this part of the length of the faces at
+// hand. A grid written with 8 significant digits is off by up to 5e-9 in
+// each coordinate, and is as good a grid as the full-precision one. A
+// boundary position off by this part of a face h moves its boundary value by
+// about 1e-6 h |grad T|, far below the scheme's own error (of order h^2 on
+// any grid coarser than 1e-6), while a misplaced vertex or centroid is off
+// by a sizeable part of a face.
+inline constexpr double tolerancia_relativa = 1e-6;
 
-// Checks the mesh in `e` (metrics computed); problems appended.
+// Checks the mesh in `e` (metrics computed); problems appended. A grid
+// whose volumes all run clockwise is the mirror image about y = x of one in
+// calor2d-malha's orientation: calor2d runs it, and since both test
+// solutions are symmetric about y = x its boundary values are right there,
+// so it is checked against the mirrored domain lines and is sound.
 Conferencia conferir_malha(const Estado& e, const MalhaLida& m, Problemas& p);
+
+// For the check's findings: a real with ten significant digits, a point
+// "(0.5, 0.9791666667)".
+std::string texto_real(double v);
+std::string texto_ponto(analise::Ponto p);
+// Distance from p to the segment a-b, and where along it p falls (0 at a,
+// 1 at b).
+double distancia_segmento(analise::Ponto p, analise::Ponto a, analise::Ponto b, double& t);
+
+// The boundary lines and the corner centroids (contorno.cpp), against the
+// domain or, when c.espelhada, its mirror image; the number of lines and of
+// corners off their places added to `c`.
+void conferir_contorno(const Estado& e, const MalhaLida& m, Conferencia& c, Problemas& p);
 
 // The listing against the files it was made from: counts, rows, centroids,
 // problem and analytical field (`e` with its Ta computed). False when its
@@ -156,19 +205,35 @@ enum class Barra {
   relativa,       // iteration error (max) below 1e-10 times max |T|
 };
 
-struct Estimativa {
-  bool disponivel = false;
-  bool contada = false;       // the sweeps were run until the bar was met, not extrapolated
-  long long varreduras = 0;   // sweeps still needed after the listing's
-  double contracao = 0.0;     // measured per sweep (extrapolated estimates)
-  long long medidas = 0;      // sweeps run to find it
-  std::string motivo;         // why not available
+// How the sweeps still needed came out.
+enum class FormaEstimativa {
+  pulada,       // not asked for (a budget of 0 sweeps)
+  contada,      // the sweeps were run until the iteration error went under the bar
+  extrapolada,  // from the contraction per sweep, once it had settled
+  esgotada,     // the budget ran out first: a lower bound only
+  indisponivel, // the sweeps diverge or stall, or a field is not finite (motivo)
 };
+
+struct Estimativa {
+  FormaEstimativa forma = FormaEstimativa::pulada;
+  long long varreduras = 0;  // sweeps still needed after the listing's; esgotada: more than this
+  double contracao = 0.0;    // per sweep: extrapolada; esgotada, the last one measured (0: none)
+  bool crescendo = false;    // esgotada: the contraction was still growing, and foretold `varreduras`
+  long long medidas = 0;     // sweeps run to find it
+  long long orcamento = 0;   // the sweeps it was allowed
+  std::string motivo;        // indisponivel: why
+};
+
+// The sweeps the estimate may run when no budget is given: 2*10^9 volume
+// updates over the grid's volumes, from 1000 to 100 000 sweeps, a few
+// seconds of calor2d's sweeps on the grids from 96 x 32 to 1024 x 512. The
+// count depends on the grid alone, so that the same folder gives the same
+// estimate on any machine, however loaded.
+long long orcamento_padrao(const Estado& e);
 
 struct OpcoesJulgamento {
   analise::OpcoesSolucao solucao;
-  long long max_varreduras = 100000;  // the estimate stops after this many sweeps...
-  double max_segundos = 30.0;         // ...or this long
+  std::optional<long long> orcamento;  // sweeps the estimate may run; 0: no estimate; none: orcamento_padrao
   analise::Progresso* progresso = nullptr;
 };
 
@@ -179,6 +244,7 @@ struct Julgamento {
   analise::Normas residuo;         // residual of the listing's T
   analise::Normas discretizacao;   // direct solution - Ta
   double Tm_num = 0.0;            // of the listing
+  double Tm_de_T = 0.0;           // the mean of the listing's own T, as calor2d takes it
   double Tm_an = 0.0;             // exact
   double Tm_direto = 0.0;         // of the direct solution
   double maximo_T = 0.0;          // max |T| of the direct solution
@@ -195,8 +261,20 @@ struct Julgamento {
 Julgamento julgar(Estado& e, const Listagem& tabela, Campos& c, const OpcoesJulgamento& o);
 
 // Sweeps still needed from the field in e.T (ring rebuilt) until the
-// iteration error (max) against `direto` is under `limite`.
-Estimativa estimar_varreduras(Estado& e, const Campo& direto, double limite, const OpcoesJulgamento& o);
+// iteration error (max) against `direto` is under `limite`, running at
+// most `orcamento` sweeps (estimativa.cpp).
+Estimativa estimar_varreduras(Estado& e, const Campo& direto, double limite, long long orcamento,
+                              analise::Progresso* progresso);
+
+// Notes on what the files say beside the judgement (notas.cpp). Before the
+// judgement, from the run data file read into `e`: the mesh it names now
+// and its itmax and itsolver, against the listing's.
+void notar_dados(const Estado& e, const Execucao& x, std::vector<std::string>& notas);
+// After it, from `e` as julgar leaves it: a Tm_num that is not the mean of
+// the listing's own T, a Ta column or Tm_an that is not the analytical
+// field's, one volume whose residual stands out from all others.
+void notar_listagem(const Estado& e, const Execucao& x, const Campos& c, const Julgamento& j,
+                    std::vector<std::string>& notas);
 
 // ---------------------------------------------------------------------------
 // Files and summary.
@@ -206,23 +284,35 @@ Estimativa estimar_varreduras(Estado& e, const Campo& direto, double limite, con
 std::string csv_campo(const Estado& e, const Campos& c);
 // The cell data of the ParaView file.
 std::vector<analise::CampoCelula> campos_vts(const Estado& e, const Campos& c);
-// The vertices in rows of constant eta, each with the T and T - Ta of the
-// real volume it is the south-west corner of (gnuplot's pm3d colours each
-// quadrilateral by that corner).
+// The vertices in rows of constant eta, each with the T, T - Ta and
+// T - T_direct of the real volume it is the south-west corner of (gnuplot's
+// pm3d colours each quadrilateral by that corner).
 std::string dados_mapa(const Estado& e, const Campos& c);
-// The script that draws `dados` into `png`: T and T - Ta side by side.
-std::string roteiro_mapa(const std::string& titulo, const std::string& dados, const std::string& png);
+// The script that draws `dados` into `png`: T, T - Ta and T - T_direct side
+// by side, titled `titulo`.
+std::string roteiro_mapa(const Estado& e, const Campos& c, const std::string& titulo, const std::string& dados,
+                         const std::string& png);
+// The gnuplot lines of a colour bar over [lo, hi] (widened by 1 each way
+// when hi <= lo): ticks 1, 2 or 5 times a power of ten apart, about six of
+// them, labelled with the digits the step needs: fixed decimals for values
+// between 1e-3 and 1e5, otherwise mantissa x 10^exponent with as many
+// digits as the step asks of the largest value.
+std::string eixo_de_cores(double lo, double hi);
 // "problem 2 (sinusoidal Poisson), grid 96 x 32, 1000 sweeps, converged: no".
 std::string titulo_mapa(const Estado& e, const Julgamento& j);
 
-// The verdict line: "converged: yes (...)" or "converged: no (...)".
-std::string linha_veredito(const Julgamento& j);
+// The verdict line, "converged: no - iteration error (max) 8.2e-03 at
+// (i, j) = (50, 17) is 346 times the bar 2.4e-05 (1 % of the
+// discretisation error (max) 2.4e-03)", on a grid of n1f columns.
+std::string linha_veredito(const Julgamento& j, long long n1f);
 
-// Problems shown, on standard error and in the summary; the rest counted.
-inline constexpr std::size_t problemas_mostrados = 20;
+// Problems shown of each kind, on standard error and in the summary; the
+// rest of the kind counted.
+inline constexpr std::size_t problemas_por_especie = 5;
 
-// The problems, at most problemas_mostrados of them, each on one line
-// starting with `prefixo`, then the count when some were left out.
+// The problems kind by kind, at most problemas_por_especie of each, each on
+// one line starting with `prefixo`, then the count of the kind when some
+// were left out.
 std::string lista_de_problemas(const Problemas& p, const std::string& prefixo);
 
 struct Sumario {
@@ -232,6 +322,7 @@ struct Sumario {
   const Julgamento* julgamento = nullptr;
   const Conferencia* conferencia = nullptr;
   std::vector<std::string> arquivos;  // written
+  std::string falha_arquivos;         // why the files could not all be written; empty when they were
   std::vector<std::string> notas;
 };
 std::string sumario_markdown(const Estado& e, const Sumario& s);
@@ -253,10 +344,16 @@ struct Relato {
   std::string avisos;
 };
 
-// A run's folder judged, its files written to `saida` (empty: campo/ in
-// the folder). Throws std::runtime_error (ErroDeExecucao included) when the
-// work cannot be done.
-Relato julgar_pasta(const fs::path& pasta, fs::path saida, bool iterativa);
+struct OpcoesPasta {
+  fs::path saida;                      // where the files go; empty: campo/ in the run's folder
+  bool iterativa = false;              // BiCGSTAB even where the LU would fit
+  std::optional<long long> orcamento;  // sweeps the estimate may run; none: orcamento_padrao
+};
+
+// A run's folder judged, its files written. Files that cannot be written
+// leave the summary whole, say why and make the status 1. Throws
+// std::runtime_error (ErroDeExecucao included) when the work cannot be done.
+Relato julgar_pasta(const fs::path& pasta, const OpcoesPasta& o);
 
 // The mesh files <base>.txt, <base>_vert_fict.txt, <base>_cent_fict.txt
 // checked; a base given as the header file's name (malha.txt) stands for

@@ -40,7 +40,8 @@ bool existe(const fs::path& arquivo, const char* o_que, Problemas& p) {
   std::error_code erro;
   const fs::file_status s = fs::status(arquivo, erro);
   if (fs::is_regular_file(s)) return true;
-  p.push_back(std::string(fs::exists(s) ? "not a file: " : "missing file: ") + arquivo.string() + " (" + o_que + ")");
+  p.push_back({Especie::arquivo,
+               std::string(fs::exists(s) ? "not a file: " : "missing file: ") + arquivo.string() + " (" + o_que + ")"});
   return false;
 }
 
@@ -103,14 +104,15 @@ bool ler_malha(const fs::path& base, Estado& e, MalhaLida& m, Problemas& p) {
     m.linhas_a_mais[2] = registros_a_mais(f);
     // Every measure of the check and every file is made of real volumes.
     if (e.N1 < 1 || e.N2 < 1) {
-      p.push_back(m.cabecalho.string() + ": N1 = " + std::to_string(e.N1) + " and N2 = " + std::to_string(e.N2) +
-                  ": expected a grid of at least one real volume along ksi and along eta");
+      p.push_back({Especie::contagens, m.cabecalho.string() + ": N1 = " + std::to_string(e.N1) + " and N2 = " +
+                                           std::to_string(e.N2) +
+                                           ": expected a grid of at least one real volume along ksi and along eta"});
       return false;
     }
     alocar_campos(e);
     metricas(e);
   } catch (const ErroDeExecucao& x) {
-    p.push_back(em_uma_linha(x.falha));
+    p.push_back({Especie::arquivo, em_uma_linha(x.falha)});
     return false;
   }
   return true;
@@ -126,7 +128,7 @@ bool ler_execucao(const fs::path& pasta, Estado& e, Execucao& x, Problemas& p) {
     Entrada f = Entrada::abrir(x.dados.string(), 1);
     ler_dados(e, f);
   } catch (const ErroDeExecucao& falha) {
-    p.push_back(em_uma_linha(falha.falha));
+    p.push_back({Especie::arquivo, em_uma_linha(falha.falha)});
     return false;
   }
   // The names are relative to the run's folder, as they were to the run.
@@ -137,12 +139,12 @@ bool ler_execucao(const fs::path& pasta, Estado& e, Execucao& x, Problemas& p) {
   bool lido = false;
   const std::string bytes = ler_bytes(x.listagem, lido);
   if (!lido) {
-    p.push_back("cannot read " + x.listagem.string());
+    p.push_back({Especie::arquivo, "cannot read " + x.listagem.string()});
     return false;
   }
   ResultadoListagem r = ler_listagem(bytes);
   if (r.erro != ErroListagem::nenhum) {
-    p.push_back(descrever(r, x.listagem.string()));
+    p.push_back({Especie::arquivo, descrever(r, x.listagem.string())});
     return false;
   }
   x.tabela = std::move(r.listagem);

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "campo.hpp"
+#include "dados/formatacao.hpp"
 
 namespace calor2d::campo {
 
@@ -129,7 +130,14 @@ ValorLido ler_campo(std::string_view c) {
   return {ErroCampo::fora_da_faixa, 0.0};
 }
 
+double como_escrito(double v) {
+  Registros r;
+  campo_exponencial(r, v, 25, 15);
+  return ler_campo(r.bytes).valor;
+}
+
 ResultadoListagem ler_listagem(std::string_view bytes) {
+  if (bytes.empty()) return falha(ErroListagem::vazia, 0, "");
   const std::vector<std::string_view> linhas = linhas_de(bytes);
   const auto n = static_cast<std::int64_t>(linhas.size());
   Listagem l;
@@ -138,7 +146,7 @@ ResultadoListagem ler_listagem(std::string_view bytes) {
   // the parameters and the optional tables.
   std::int64_t titulo = 0;
   while (titulo < n && linhas[static_cast<std::size_t>(titulo)] != "    Campo de temperaturas (volumes reais)") ++titulo;
-  if (titulo == n) return falha(ErroListagem::sem_tabela, n, "");
+  if (titulo == n) return falha(ErroListagem::sem_tabela, 0, "");
 
   struct Parametro {
     std::string_view rotulo;
@@ -172,9 +180,20 @@ ResultadoListagem ler_listagem(std::string_view bytes) {
       linhas[static_cast<std::size_t>(titulo + 2)].substr(0, 9) != "    X [m]")
     return falha(ErroListagem::sem_tabela, std::min(titulo + 2, n), titulo + 2 < n ? linhas[static_cast<std::size_t>(titulo + 2)] : "");
   l.primeira_linha = titulo + 4;
+  // A file that ends inside the table, after a whole row or inside one, was
+  // cut short: it says how far the table goes.
+  const long long esperadas =
+      l.N1 >= 0 && l.N2 >= 0 ? (static_cast<long long>(l.N1) + 2) * (static_cast<long long>(l.N2) + 2) : 0;
+  const auto cortada = [&](std::int64_t linha, std::string_view encontrado) {
+    ResultadoListagem r = falha(ErroListagem::tabela_cortada, linha, encontrado);
+    r.linhas_da_tabela = static_cast<long long>(l.T.size());
+    r.linhas_esperadas = esperadas;
+    return r;
+  };
   std::int64_t k = titulo + 3;
   for (; k < n && !linhas[static_cast<std::size_t>(k)].empty(); ++k) {
     const std::string_view linha = linhas[static_cast<std::size_t>(k)];
+    if (linha.size() < 4 * largura && k == n - 1) return cortada(k + 1, linha);
     if (linha.size() != 4 * largura) return falha(ErroListagem::linha_da_tabela, k + 1, linha);
     std::vector<double>* destinos[] = {&l.xp, &l.yp, &l.T, &l.Ta};
     for (std::size_t f = 0; f < 4; ++f) {
@@ -188,6 +207,8 @@ ResultadoListagem ler_listagem(std::string_view bytes) {
       destinos[f]->push_back(v.valor);
     }
   }
+
+  if (k == n && static_cast<long long>(l.T.size()) < esperadas) return cortada(n, "");
 
   // The empty line, then Tm_num and Tm_an.
   struct Media {
@@ -216,7 +237,7 @@ ResultadoListagem ler_listagem(std::string_view bytes) {
 
 // Every failure of the listing is worded here.
 std::string descrever(const ResultadoListagem& r, const std::string& arquivo) {
-  const std::string onde = arquivo + " line " + std::to_string(r.linha) + ": ";
+  const std::string onde = arquivo + (r.linha > 0 ? " line " + std::to_string(r.linha) : std::string()) + ": ";
   const std::string achado = "found \"" + r.encontrado + "\"";
   switch (r.erro) {
     case ErroListagem::nenhum: return {};
@@ -229,7 +250,16 @@ std::string descrever(const ResultadoListagem& r, const std::string& arquivo) {
     case ErroListagem::sem_tabela:
       return onde + "expected the temperature table (the heading \"Campo de temperaturas (volumes reais)\" from "
                     "column 5, an empty line and the line of labels), " +
-             (r.encontrado.empty() ? "found none" : achado);
+             (r.linha == 0 ? "found no such heading in the whole file" : r.encontrado.empty() ? "found none" : achado);
+    case ErroListagem::vazia:
+      return arquivo + " is empty: expected calor2d's results listing";
+    case ErroListagem::tabela_cortada:
+      return onde + "the temperature table ends at row " + std::to_string(r.linhas_da_tabela) +
+             (r.linhas_esperadas > 0 ? " of " + std::to_string(r.linhas_esperadas) + " ((N1 + 2) x (N2 + 2))" : "") +
+             (r.encontrado.empty()
+                  ? ""
+                  : ", the next row cut after " + std::to_string(r.encontrado.size()) + " of its 100 columns") +
+             ": the listing is cut short";
     case ErroListagem::linha_da_tabela:
       return onde + "expected a row of the temperature table, four fields of 25 columns (100 in all), found " +
              std::to_string(r.encontrado.size()) + " columns: \"" + r.encontrado + "\"";

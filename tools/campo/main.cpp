@@ -2,6 +2,7 @@
 // mesh) or checks a mesh before a run.
 
 #include <cstdio>
+#include <limits>
 
 #include "campo.hpp"
 #include "comando.hpp"
@@ -22,12 +23,12 @@ void escrever(const std::string& t, std::FILE* f) {
 int main(int argc, char** argv) {
   // calor2d's steps hand their failures back instead of ending the process.
   definir_modo_de_falha(ModoDeFalha::lancar);
-  std::string pasta = ".", saida, malha;
+  std::string pasta = ".", saida, malha, estimativa;
   bool iterativa = false;
   CLI::App app{"Judges a calor2d run from its folder: reads the run data file, the mesh and the listing as calor2d "
                "does, solves the same discrete system directly and tells whether the listing's field has converged "
                "(its iteration error against the discretisation error), how many sweeps are still needed, and "
-               "whether the mesh is sound. Writes the field for ParaView (.vts), as CSV and as two maps (PNG, by "
+               "whether the mesh is sound. Writes the field for ParaView (.vts), as CSV and as three maps (PNG, by "
                "gnuplot). With --malha it checks a mesh alone, before a run.",
                "calor2d-campo"};
   auto* opcao_pasta = app.add_option("--pasta", pasta, "the run's folder (dados_poisson.txt, the mesh, the listing)")
@@ -38,11 +39,17 @@ int main(int argc, char** argv) {
   auto* opcao_iterativa =
       app.add_flag("--iterativa", iterativa,
                    "solve by BiCGSTAB to a relative residual of 1e-14 even when the sparse LU would fit in memory");
+  auto* opcao_estimativa =
+      app.add_option("--estimativa", estimativa,
+                     "sweeps the estimate of the sweeps still needed may run, 0 for no estimate (default: 2*10^9 "
+                     "volume updates over the grid's volumes, from 1000 to 100000)")
+          ->type_name("SWEEPS");
   app.add_option("--malha", malha, "check the mesh files BASE.txt, BASE_vert_fict.txt, BASE_cent_fict.txt alone")
       ->type_name("BASE")
       ->excludes(opcao_pasta)
       ->excludes(opcao_saida)
-      ->excludes(opcao_iterativa);
+      ->excludes(opcao_iterativa)
+      ->excludes(opcao_estimativa);
   app.footer(
       "Exit status: 0 the run converged (or the mesh is sound); 3 the run is sound but has not converged; 1 a "
       "problem was found in the files (each named on standard error) or the work could not be done; 2 a bad "
@@ -52,11 +59,16 @@ int main(int argc, char** argv) {
       [&] {
         const bool so_malha = app.count("--malha") > 0;
         if (so_malha) comando::nao_vazio("--malha", malha);
-        if (app.count("--saida") > 0) comando::nao_vazio("--saida", saida);
+        OpcoesPasta o;
+        if (app.count("--saida") > 0) o.saida = comando::nao_vazio("--saida", saida);
+        o.iterativa = iterativa;
+        if (app.count("--estimativa") > 0)
+          o.orcamento = comando::inteiro_entre("--estimativa", estimativa, 0, std::numeric_limits<int>::max(),
+                                               "a number of sweeps from 0 to 2147483647");
         std::error_code erro;
         if (!so_malha && !fs::is_directory(pasta, erro)) throw comando::recusa("--pasta", "must be an existing folder", pasta);
         try {
-          const Relato r = so_malha ? conferir_so_malha(malha) : julgar_pasta(pasta, saida, iterativa);
+          const Relato r = so_malha ? conferir_so_malha(malha) : julgar_pasta(pasta, o);
           escrever(r.sumario, stdout);
           escrever(r.avisos, stderr);
           return r.estado;

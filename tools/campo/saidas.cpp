@@ -1,16 +1,16 @@
 // The files of a judged run: the field by volume (CSV), for ParaView (.vts)
-// and drawn by gnuplot (two maps, cell by cell).
+// and drawn by gnuplot (three maps, cell by cell).
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 #include "campo.hpp"
 
 namespace calor2d::campo {
 
 namespace {
-
-std::string curto(double v) { return analise::formatar("%.4e", v); }
 
 // A text inside a single-quoted gnuplot string, where '' stands for '.
 std::string entre_aspas(const std::string& t) {
@@ -40,6 +40,7 @@ std::string csv_campo(const Estado& e, const Campos& c) {
 }
 
 std::vector<analise::CampoCelula> campos_vts(const Estado& e, const Campos& c) {
+  const int sinal = analise::orientacao(e);
   return {
       {"T", [&](long long P) { return c.T[P]; }},
       {"Ta", [&](long long P) { return e.Ta[P]; }},
@@ -48,37 +49,139 @@ std::vector<analise::CampoCelula> campos_vts(const Estado& e, const Campos& c) {
       {"iteration_error", [&](long long P) { return c.T[P] - c.direto[P]; }},
       {"residual", [&](long long P) { return c.residuo[P]; }},
       {"area", [&](long long P) { return analise::area_volume(e, P); }},
-      {"non_orthogonality", [&](long long P) { return analise::nao_ortogonalidade(e, P); }},
+      {"non_orthogonality", [&e, sinal](long long P) { return analise::nao_ortogonalidade(e, P, sinal); }},
   };
 }
 
+namespace {
+
+// The maps, each a field over the real volumes: T on a sequential palette,
+// the two differences on a diverging one, white at zero, over a range
+// symmetric about it.
+struct Mapa {
+  const char* titulo;
+  std::function<double(long long P)> valor;
+  bool diferenca;
+};
+
+std::vector<Mapa> mapas(const Estado& e, const Campos& c) {
+  return {{"T", [&](long long P) { return c.T[P]; }, false},
+          {e.problema == 1 || e.problema == 2 ? "T - Ta, the iteration and the discretisation error"
+                                              : "T - Ta, Ta being 0 without an analytical field",
+           [&](long long P) { return c.T[P] - e.Ta[P]; }, true},
+          {"T - T_direct, the iteration error", [&](long long P) { return c.T[P] - c.direto[P]; }, true}};
+}
+
+// The power of ten at or below v > 0, as 10^k, k given; by steps of 10,
+// every operation exact or rounded the same way on every system.
+double potencia_abaixo(double v, int& k) {
+  double p = 1.0;
+  k = 0;
+  while (p * 10.0 <= v && k < 400) {
+    p *= 10.0;
+    ++k;
+  }
+  while (p > v && k > -400) {
+    p /= 10.0;
+    --k;
+  }
+  return p;
+}
+
+}  // namespace
+
+std::string eixo_de_cores(double lo, double hi) {
+  if (!(hi > lo)) {
+    lo -= 1.0;
+    hi += 1.0;
+  }
+  int k = 0;
+  const double bruto = (hi - lo) / 6.0;
+  const double p = potencia_abaixo(bruto, k);
+  const double r = bruto / p;
+  const int multiplo = r < 1.5 ? 1 : r < 3.0 ? 2 : r < 7.0 ? 5 : 10;
+  if (multiplo == 10) ++k;
+  const double passo = (multiplo == 10 ? 1 : multiplo) * (multiplo == 10 ? p * 10.0 : p);
+  const double maior = std::fmax(std::fabs(lo), std::fabs(hi));
+  std::string formato;
+  if (maior >= 1e-3 && maior < 1e5) {
+    formato = "%." + std::to_string(k < 0 ? -k : 0) + "f";
+  } else {
+    int k_maior = 0;
+    potencia_abaixo(maior, k_maior);
+    formato = "%." + std::to_string(k_maior > k ? k_maior - k : 0) + "h";
+  }
+  const auto g = [](double v) { return analise::formatar("%.17g", v); };
+  return "set cbrange [" + g(lo) + ":" + g(hi) + "]\nset cbtics " + analise::formatar("%.15g", passo) +
+         "\nset format cb '" + formato + "'\n";
+}
+
+namespace {
+
+// Each real volume with a value that is not finite, as a quadrilateral of
+// its own for pm3d (two scans of two points), drawn over the map in black.
+std::string celulas(const Estado& e, const std::vector<long long>& volumes) {
+  std::string s;
+  const auto ponto = [&](analise::Ponto q) {
+    analise::acrescentar_real(s, q.x);
+    s += ' ';
+    analise::acrescentar_real(s, q.y);
+    s += '\n';
+  };
+  for (long long P : volumes) {
+    const auto q = analise::cantos(e, P);  // south-west, south-east, north-east, north-west
+    ponto(q[0]);
+    ponto(q[1]);
+    s += '\n';
+    ponto(q[3]);
+    ponto(q[2]);
+    s += "\n\n";
+  }
+  return s;
+}
+
+}  // namespace
+
 // Point (a, b) carries the values of the real volume whose south-west
 // corner it is; the points of the last column and row, which are no such
-// corner, repeat the volume before them.
+// corner, repeat the volume before them. A value that is not finite is
+// written as 0: gnuplot takes a point it cannot use away with the four
+// quadrilaterals around it, and the script draws that volume black.
 std::string dados_mapa(const Estado& e, const Campos& c) {
-  std::string s = "# x y T T-Ta: grid points, rows of constant eta; each point carries the volume it is the "
-                  "south-west corner of\n";
-  s.reserve(static_cast<std::size_t>(e.Ntf) * 80);
+  std::string s = "# x y T T-Ta T-T_direct: grid points, rows of constant eta; each point carries the volume it is "
+                  "the south-west corner of (a value that is not finite as 0, its volume drawn black)\n";
+  s.reserve(static_cast<std::size_t>(e.Ntf) * 100);
+  const std::vector<Mapa> m = mapas(e, c);
   for (long long b = 0; b <= e.N2; ++b) {
     for (long long a = 0; a <= e.N1; ++a) {
       const int v = analise::vertice_da_grade(e, a, b);
       const long long P = (std::min<long long>(a, e.N1 - 1) + 2) + (std::min<long long>(b, e.N2 - 1) + 1) * e.N1f;
-      for (double x : {e.x[v], e.y[v], c.T[P], c.T[P] - e.Ta[P]}) {
-        analise::acrescentar_real(s, x);
+      analise::acrescentar_real(s, e.x[v]);
+      s += ' ';
+      analise::acrescentar_real(s, e.y[v]);
+      for (const Mapa& k : m) {
         s += ' ';
+        const double valor = k.valor(P);
+        analise::acrescentar_real(s, std::isfinite(valor) ? valor : 0.0);
       }
-      s.back() = '\n';
+      s += '\n';
     }
     s += '\n';
   }
   return s;
 }
 
-std::string roteiro_mapa(const std::string& titulo, const std::string& dados, const std::string& png) {
+// Each map's colour range and ticks come from its finite values, worked
+// out here so that gnuplot meets no value that is not finite; the volume of
+// such a value (0 in the data) is drawn black over the map.
+// The cut-out quarter of the L, where there is no volume, is hatched grey
+// behind the maps, a colour no palette takes.
+std::string roteiro_mapa(const Estado& e, const Campos& c, const std::string& titulo, const std::string& dados,
+                         const std::string& png) {
   std::string s;
-  s += "# T and T - Ta of a calor2d run, each volume filled with its own value. Run in this folder: gnuplot " +
-       png.substr(0, png.size() - 4) + ".gp\n";
-  s += "set terminal pngcairo size 1300,600 enhanced font 'sans,11'\n";
+  s += "# T, T - Ta and T - T_direct of a calor2d run, each volume filled with its own value. Run in this folder: "
+       "gnuplot " + png.substr(0, png.size() - 4) + ".gp\n";
+  s += "set terminal pngcairo size 1950,640 enhanced font 'sans,11'\n";
   s += "set output " + entre_aspas(png) + "\n";
   s += "set pm3d map corners2color c1\n";
   s += "set size ratio -1\n";
@@ -87,23 +190,44 @@ std::string roteiro_mapa(const std::string& titulo, const std::string& dados, co
   s += "set xtics 0.25\n";
   s += "set ytics 0.25\n";
   s += "set colorbox\n";
-  s += "set multiplot layout 1,2 title " + entre_aspas(titulo) + " noenhanced\n";
-  const auto mapa = [&](const char* nome, int coluna) {
-    s += std::string("set title '") + nome + "'\n";
-    s += "splot " + entre_aspas(dados) + " using 1:2:" + std::to_string(coluna) + " with pm3d notitle\n";
-  };
-  // The colour range of each map from its values; a uniform field gets a
-  // range around its value.
-  s += "set palette rgbformulae 30,31,32\n";
-  s += "stats " + entre_aspas(dados) + " using 3 nooutput\n";
-  s += "if (STATS_max > STATS_min) { set cbrange [STATS_min:STATS_max] } else { set cbrange [STATS_min-1:STATS_max+1] }\n";
-  mapa("T", 3);
-  // A diverging palette, white at zero, its range symmetric.
-  s += "set palette defined (-1 '#2166ac', 0 '#f7f7f7', 1 '#b2182b')\n";
-  s += "stats " + entre_aspas(dados) + " using 4 nooutput\n";
-  s += "m = (abs(STATS_min) > abs(STATS_max) ? abs(STATS_min) : abs(STATS_max))\n";
-  s += "if (m > 0) { set cbrange [-m:m] } else { set cbrange [-1:1] }\n";
-  mapa("T - Ta", 4);
+  s += "set object 1 rectangle from 0.5,0.5 to 1,1 behind fillcolor rgb '#9a9a9a' fillstyle pattern 4 noborder\n";
+  s += "set multiplot layout 1,3 title " + entre_aspas(titulo) + " noenhanced\n";
+  const std::vector<Mapa> m = mapas(e, c);
+  for (std::size_t k = 0; k < m.size(); ++k) {
+    double lo = INFINITY, hi = -INFINITY;
+    std::vector<long long> nao_finitos;
+    analise::cada_real(e, [&](long long, long long, long long P) {
+      const double v = m[k].valor(P);
+      if (!std::isfinite(v)) {
+        nao_finitos.push_back(P);
+        return;
+      }
+      lo = std::fmin(lo, v);
+      hi = std::fmax(hi, v);
+    });
+    if (nao_finitos.size() == static_cast<std::size_t>(e.Nt)) lo = hi = 0.0;
+    if (m[k].diferenca) {
+      hi = std::fmax(std::fabs(lo), std::fabs(hi));
+      lo = -hi;
+    }
+    std::string titulo_mapa = m[k].titulo;
+    if (!nao_finitos.empty())
+      titulo_mapa += std::string(nao_finitos.size() == static_cast<std::size_t>(e.Nt) ? ": all " : ": ") +
+                     std::to_string(nao_finitos.size()) + (nao_finitos.size() == 1 ? " volume" : " volumes") + " of " +
+                     std::to_string(e.Nt) + " not finite, drawn black";
+    s += m[k].diferenca ? "set palette defined (-1 '#2166ac', 0 '#f7f7f7', 1 '#b2182b')\n"
+                        : "set palette defined (0 '#440154', 0.25 '#3b528b', 0.5 '#21908d', 0.75 '#5dc963', "
+                          "1 '#fde725')\n";
+    s += eixo_de_cores(lo, hi);
+    s += "set title " + entre_aspas(titulo_mapa) + " noenhanced\n";
+    const std::string coluna = std::to_string(k + 3);
+    std::string grafico = "splot " + entre_aspas(dados) + " using 1:2:(0):" + coluna + " with pm3d notitle";
+    if (!nao_finitos.empty()) {
+      s += "$nao_finitos_" + coluna + " << EOD\n" + celulas(e, nao_finitos) + "EOD\n";
+      grafico += ", $nao_finitos_" + coluna + " using 1:2:(0) with pm3d fillcolor rgb '#000000' notitle";
+    }
+    s += grafico + "\n";
+  }
   s += "unset multiplot\n";
   return s;
 }
@@ -114,16 +238,6 @@ std::string titulo_mapa(const Estado& e, const Julgamento& j) {
                                                  : "problem " + std::to_string(e.problema) + " (no analytical field)";
   return problema + ", grid " + std::to_string(e.N1) + " x " + std::to_string(e.N2) + ", " +
          std::to_string(j.varreduras) + " sweeps, converged: " + (j.convergiu ? "yes" : "no");
-}
-
-std::string linha_veredito(const Julgamento& j) {
-  const std::string barra = j.barra == Barra::discretizacao
-                                ? "iteration error (max) below 1 % of the discretisation error (max), " + curto(j.limite)
-                                : std::string("iteration error (max) below 1e-10 times max |T|, ") + curto(j.limite) +
-                                      (j.analitica ? ", the discretisation error being at round-off level"
-                                                   : ", the problem having no analytical field");
-  return std::string("converged: ") + (j.convergiu ? "yes" : "no") + " (bar: " + barra + "; iteration error (max) " +
-         curto(j.iteracao.max) + ")";
 }
 
 }  // namespace calor2d::campo

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "campo.hpp"
 
@@ -46,6 +47,19 @@ std::string contagem(long long n, const char* um, const char* varios) {
   return std::to_string(n) + " " + (n == 1 ? um : varios);
 }
 
+// The mesh's verdict in one line: sound (and mirrored), or the count of the
+// problems found in it.
+std::string linha_malha(const Conferencia& c, const Problemas* p) {
+  long long n = 0;
+  if (p != nullptr)
+    for (const Problema& q : *p) n += q.especie != Especie::arquivo && q.especie != Especie::listagem ? 1 : 0;
+  if (n > 0) return "mesh: " + contagem(n, "problem", "problems") + " found; see the problems found";
+  return c.espelhada ? "mesh: sound, and mirrored: its volumes run clockwise, the mirror image about y = x of "
+                       "calor2d-malha's grids, where calor2d's boundary values hold since both test solutions are "
+                       "symmetric about y = x"
+                     : "mesh: sound";
+}
+
 std::string secao_malha(const Estado& e, const Conferencia& c) {
   std::string s = "## Mesh check\n\n";
   const std::string ver = "; see the problems found";
@@ -62,7 +76,9 @@ std::string secao_malha(const Estado& e, const Conferencia& c) {
                          : contagem(c.centroides_fora, "real centroid", "real centroids") + " outside their volume, " +
                                contagem(c.ficticios_fora, "fictitious centroid", "fictitious centroids") +
                                " off their boundary face" + ver},
-       {"boundary", c.linhas_fora == 0 ? "on the L-shaped domain, as calor2d's boundary values assume"
+       {"boundary", c.linhas_fora == 0 ? (c.espelhada ? "on the L-shaped domain, mirrored about y = x, where "
+                                                        "calor2d's boundary values hold"
+                                                      : "on the L-shaped domain, as calor2d's boundary values assume")
                                        : contagem(c.linhas_fora, "boundary line", "boundary lines") +
                                              " not where calor2d's boundary values assume" + ver},
        {"corner centroids", c.cantos_fora == 0 ? "at the domain's corners"
@@ -76,25 +92,57 @@ std::string secao_malha(const Estado& e, const Conferencia& c) {
   return s;
 }
 
+// The sweeps still needed, in one paragraph.
+std::string texto_estimativa(const Julgamento& j) {
+  const Estimativa& m = j.estimativa;
+  const std::string n = std::to_string(j.varreduras), mais = std::to_string(m.varreduras),
+                    total = std::to_string(j.varreduras + m.varreduras), orcamento = std::to_string(m.orcamento);
+  std::string t = "Sweeps still needed: ";
+  switch (m.forma) {
+    case FormaEstimativa::pulada:
+      return t + "not estimated (--estimativa 0).";
+    case FormaEstimativa::contada:
+      return t + mais + " more than the run's " + n + ", so itmax x itsolver = " + total +
+             " or more (counted by running them from the listing's field).";
+    case FormaEstimativa::extrapolada:
+      return t + "about " + mais + " more than the run's " + n + ", so itmax x itsolver of about " + total +
+             " (contraction per sweep " + formatar("%.6f", m.contracao) + ", measured over " +
+             std::to_string(m.medidas) + " sweeps).";
+    case FormaEstimativa::esgotada:
+      return t + "estimate unavailable: the budget of " + orcamento + " sweeps (--estimativa) ran out before the " +
+             "contraction per sweep settled. The run needs more than " + mais + " more than its " + n +
+             ", so itmax x itsolver above " + total + ": " +
+             (m.crescendo ? "the contraction was still growing, to " + formatar("%.6f", m.contracao) + ", at which " +
+                                mais + " more would do."
+                          : "the iteration error is still above the bar after the " + orcamento + " sweeps run.");
+    case FormaEstimativa::indisponivel: break;
+  }
+  return t + "estimate unavailable: " + m.motivo + ".";
+}
+
+// A mantissa and exponent as printf's %.<d>e gives them, the exponent
+// lowered by `menos`: "2.4e-03" lowered by 2 is "2.4e-05".
+std::string expoente_menos(const std::string& texto, int menos) {
+  const std::size_t k = texto.find('e');
+  if (k == std::string::npos) return texto;
+  const int x = std::atoi(texto.c_str() + k + 1) - menos;
+  char b[16];
+  std::snprintf(b, sizeof b, "e%c%02d", x < 0 ? '-' : '+', x < 0 ? -x : x);
+  return texto.substr(0, k) + b;
+}
+
+std::string ponto_da_grade(const Julgamento& j, long long n1f) {
+  const long long P = j.iteracao.onde;
+  return "(i, j) = (" + std::to_string((P - 1) % n1f + 1) + ", " + std::to_string((P - 1) / n1f + 1) + ")";
+}
+
 std::string secao_execucao(const Estado& e, const Sumario& s) {
   const Julgamento& j = *s.julgamento;
   const Execucao& x = *s.execucao;
-  std::string t = linha_veredito(j) + "\n\n";
-  if (!j.convergiu) {
-    const Estimativa& m = j.estimativa;
-    t += "Sweeps still needed: ";
-    if (!m.disponivel) {
-      t += "estimate unavailable: " + m.motivo + ".\n\n";
-    } else {
-      t += (m.contada ? "" : "about ") + std::to_string(m.varreduras) + " more than the run's " +
-           std::to_string(j.varreduras) + ", so itmax x itsolver = " + std::to_string(j.varreduras + m.varreduras) +
-           " or more (" +
-           (m.contada ? "counted by running them"
-                      : "contraction per sweep " + formatar("%.6f", m.contracao) + ", measured over " +
-                            std::to_string(m.medidas) + " sweeps") +
-           ").\n\n";
-    }
-  }
+  std::string t = linha_veredito(j, e.N1f) + "\n\n";
+  if (!j.convergiu) t += texto_estimativa(j) + "\n\n";
+  if (!s.falha_arquivos.empty()) t += "files: not written - " + s.falha_arquivos + "\n\n";
+  for (const std::string& n : s.notas) t += "Note: " + n + "\n\n";
   const char* metodo = j.solucao.metodo == analise::Metodo::lu ? "sparse LU" : "BiCGSTAB";
   t += "The listing " + x.listagem.string() + ": " + nome_problema(e.problema) + " on the " + std::to_string(e.N1) +
        " x " + std::to_string(e.N2) + " grid of " + x.malha.cabecalho.string() + tipo_malha(e.tipo_malha) + ", " +
@@ -129,24 +177,83 @@ std::string secao_execucao(const Estado& e, const Sumario& s) {
 
 }  // namespace
 
+// Verdict: the iteration error and the bar with the digits that show how
+// they compare, two significant digits and more while the two texts would
+// not say which is the larger. The bar is printed as its reference with the
+// exponent lowered (by 2 for 1 %, by 10 for 1e-10), the same digits, so the
+// line can be checked by eye.
+std::string linha_veredito(const Julgamento& j, long long n1f) {
+  const double it = j.iteracao.max;
+  const bool disc = j.barra == Barra::discretizacao;
+  const double referencia = disc ? j.discretizacao.max : j.maximo_T;
+  const int menos = disc ? 2 : 10;
+  std::string texto_it, texto_barra, texto_ref;
+  for (int d = 1; d <= 16; ++d) {
+    const std::string formato = "%." + std::to_string(d) + "e";
+    texto_it = formatar(formato.c_str(), it);
+    texto_ref = formatar(formato.c_str(), referencia);
+    texto_barra = std::isfinite(referencia) ? expoente_menos(texto_ref, menos) : formatar(formato.c_str(), j.limite);
+    const double a = std::strtod(texto_it.c_str(), nullptr), b = std::strtod(texto_barra.c_str(), nullptr);
+    if (it == 0.0 || (a != b && (a < b) == j.convergiu)) break;
+  }
+  const std::string base = disc ? "1 % of the discretisation error (max) " + texto_ref
+                                : "1e-10 times max |T| " + texto_ref +
+                                      (j.analitica ? ", the discretisation error being at round-off level"
+                                                   : ", the problem having no analytical field");
+  if (it == 0.0)
+    return "converged: yes - iteration error (max) 0: the listing's T is the direct solution on every real volume (the "
+           "bar: " + base + ")";
+  std::string comparacao;
+  if (!std::isfinite(it)) {
+    comparacao = "is not finite, against the bar";
+  } else if (j.convergiu) {
+    comparacao = "is below the bar";
+  } else {
+    const double vezes = it / j.limite;
+    const std::string v = formatar(vezes < 100 ? "%.3g" : "%.0f", vezes);
+    comparacao = !std::isfinite(vezes) || v == "1" ? "is above the bar" : "is " + v + " times the bar";
+  }
+  return std::string("converged: ") + (j.convergiu ? "yes" : "no") + " - iteration error (max) " + texto_it + " at " +
+         ponto_da_grade(j, n1f) + " " + comparacao + " " + texto_barra + " (" + base + ")";
+}
+
 std::string lista_de_problemas(const Problemas& p, const std::string& prefixo) {
+  struct Grupo {
+    Especie especie;
+    const char* nome;  // the kind, plural, for the count of those not shown
+  };
+  constexpr Grupo grupos[] = {
+      {Especie::arquivo, "problems with the files"},
+      {Especie::contagens, "disagreements between the mesh files"},
+      {Especie::volume, "folded or inverted volumes"},
+      {Especie::centroide, "misplaced centroids"},
+      {Especie::contorno, "boundary lines off the domain"},
+      {Especie::canto, "corner centroids off the domain's corners"},
+      {Especie::listagem, "problems with the listing"},
+  };
   std::string s;
-  for (std::size_t k = 0; k < p.size() && k < problemas_mostrados; ++k) s += prefixo + p[k] + "\n";
-  if (p.size() > problemas_mostrados)
-    s += prefixo + std::to_string(p.size()) + " problems in all, the first " + std::to_string(problemas_mostrados) +
-         " shown\n";
+  for (const Grupo& g : grupos) {
+    std::size_t n = 0;
+    for (const Problema& q : p) {
+      if (q.especie != g.especie) continue;
+      if (n++ < problemas_por_especie) s += prefixo + q.texto + "\n";
+    }
+    if (n > problemas_por_especie)
+      s += prefixo + std::to_string(n) + " " + g.nome + " in all, the first " + std::to_string(problemas_por_especie) +
+           " shown\n";
+  }
   return s;
 }
 
 std::string sumario_markdown(const Estado& e, const Sumario& s) {
-  std::string t;
+  std::string t = s.execucao != nullptr ? "# calor2d-campo: " + s.execucao->listagem.string() + "\n\n"
+                                        : "# calor2d-campo: the mesh " + s.base_malha.string() + "\n\n";
+  if (s.conferencia != nullptr) t += linha_malha(*s.conferencia, s.problemas) + "\n\n";
   if (s.execucao != nullptr) {
-    t = "# calor2d-campo: " + s.execucao->listagem.string() + "\n\n";
-    if (s.julgamento != nullptr) t += secao_execucao(e, s);
-  } else {
-    t = "# calor2d-campo: the mesh " + s.base_malha.string() + "\n\n";
-    const std::size_t n = s.problemas != nullptr ? s.problemas->size() : 0;
-    t += n == 0 ? "mesh: sound\n\n" : "mesh: " + contagem(static_cast<long long>(n), "problem", "problems") + " found\n\n";
+    if (s.julgamento != nullptr)
+      t += secao_execucao(e, s);
+    else
+      t += "converged: not judged - the listing does not stand for these files; see the problems found\n\n";
   }
   if (s.conferencia != nullptr) t += secao_malha(e, *s.conferencia);
   if (s.problemas != nullptr && !s.problemas->empty())
@@ -156,7 +263,6 @@ std::string sumario_markdown(const Estado& e, const Sumario& s) {
     for (const std::string& a : s.arquivos) t += "- " + a + "\n";
     t += "\n";
   }
-  for (const std::string& n : s.notas) t += "Note: " + n + "\n\n";
   return t;
 }
 

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "estudo.hpp"
 
@@ -93,20 +94,36 @@ namespace {
 // The procedure asks for refinement ratios of at least 1.3; below that the
 // differences between grids are too small against the error they estimate.
 constexpr double razao_minima = 1.3;
-// Ratios along ksi and eta that differ by more than this part of the smaller
-// refine the cells' shape along with their size.
-constexpr double desigualdade_maxima = 0.01;
+// Refinement ratios along ksi and eta that differ by more than this many
+// hundredths of the smaller refine the cells' shape along with their size.
+constexpr long long desigualdade_centesimos = 1;
 // Apparent orders taken as in the asymptotic range of a scheme of formal
 // order 2: well below it, or above it, the triple is not there yet.
 constexpr double ordem_minima = 0.5;
 constexpr double ordem_maxima = 2.2;
+// GCI_32/(r21^p GCI_21) is 1 where the error is C*h^p on all three grids;
+// Roache's procedure, and the NPARC Alliance's verification pages that
+// follow it, read a value of about 1 as the sign of the asymptotic range.
+// A tenth either way is the band taken here. It is a weak test on its
+// own: with equal ratios and a change that does not grow, the ratio is
+// phi1/phi2 (the rest cancels), so only grids whose two finest values
+// differ by more than 10 % fall outside it, as a change that grows with
+// refinement does by far. Hence a warning, not a reason to hold back.
+constexpr double assintotica_minima = 0.9;
+constexpr double assintotica_maxima = 1.1;
 
-// The grid's refinement from `grossa` to `fina` along ksi and along eta
-// differ by more than 1 %.
+// A value as the report shows it, three decimals: the flags compare what
+// the reader sees.
+double como_mostrado(double v) { return std::strtod(analise::formatar(formato_razao, v).c_str(), nullptr); }
+
+// The refinement from `grossa` to `fina` along ksi, f1/g1, and along eta,
+// f2/g2, differ by more than 1 % of the smaller: |f1 g2 - f2 g1| > 0.01
+// min(f1 g2, f2 g1) after multiplying by g1 g2, in integers so that ratios
+// exactly 1 % apart are not flagged by a rounding.
 bool desigual(Dimensao grossa, Dimensao fina) {
-  const double r_ksi = static_cast<double>(fina.N1) / grossa.N1;
-  const double r_eta = static_cast<double>(fina.N2) / grossa.N2;
-  return std::fabs(r_ksi - r_eta) > desigualdade_maxima * std::min(r_ksi, r_eta);
+  const long long ksi = static_cast<long long>(fina.N1) * grossa.N2;
+  const long long eta = static_cast<long long>(fina.N2) * grossa.N1;
+  return 100 * (ksi > eta ? ksi - eta : eta - ksi) > desigualdade_centesimos * std::min(ksi, eta);
 }
 
 }  // namespace
@@ -115,9 +132,13 @@ Triplo avaliar_triplo(const ResultadoMalha& m1, const ResultadoMalha& m2, const 
   Triplo t;
   t.gci = gci(m1.h, m2.h, m3.h, m1.Tm_num, m2.Tm_num, m3.Tm_num);
   const Gci& g = t.gci;
-  t.alertas.razao_baixa = g.r21 < razao_minima || g.r32 < razao_minima;
+  t.alertas.razao_baixa = como_mostrado(g.r21) < razao_minima || como_mostrado(g.r32) < razao_minima;
   t.alertas.refinamento_desigual = desigual(m2.malha, m1.malha) || desigual(m3.malha, m2.malha);
-  t.alertas.ordem_fora = g.definido && (g.p < ordem_minima || g.p > ordem_maxima);
+  if (g.definido) {
+    const double p = como_mostrado(g.p), assintotica = como_mostrado(g.razao_assintotica);
+    t.alertas.ordem_fora = p < ordem_minima || p > ordem_maxima;
+    t.alertas.nao_assintotico = assintotica < assintotica_minima || assintotica > assintotica_maxima;
+  }
 
   const double erro = std::fabs(m1.Tm_an - m1.Tm_num);
   if (m1.Tm_num != 0.0) t.erro_verdadeiro = erro / std::fabs(m1.Tm_num);
@@ -134,7 +155,14 @@ std::string texto_comportamento(const Triplo& t) {
   if (t.alertas.razao_baixa) s += "; ratio_below_1.3";
   if (t.alertas.refinamento_desigual) s += "; nonuniform_refinement";
   if (t.alertas.ordem_fora) s += "; order_out_of_range";
+  if (t.alertas.nao_assintotico) s += "; not_asymptotic";
   return s;
+}
+
+bool gci_retido(const Triplo& t) {
+  const Comportamento c = t.gci.comportamento;
+  return t.alertas.razao_baixa || t.alertas.refinamento_desigual || t.alertas.ordem_fora ||
+         c == Comportamento::divergente || c == Comportamento::oscilatorio_divergente;
 }
 
 }  // namespace calor2d::estudo

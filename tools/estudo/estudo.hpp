@@ -91,13 +91,21 @@ const char* nome_comportamento(Comportamento c);
 // Where a triple leaves the conditions under which the procedure's GCI is an
 // error band: refinement ratios of at least 1.3, the same refinement along
 // ksi and along eta, and grids in the asymptotic range, which for a scheme
-// of formal order 2 means an apparent order near 2.
+// of formal order 2 means an apparent order near 2. The first three hold
+// the GCI back from the report, as divergence does; the asymptotic ratio
+// far from 1 is a warning only, since on coarse grids refined evenly it
+// is no more than the ratio of the two finest values.
 struct AlertasGci {
-  bool razao_baixa = false;           // ratio_below_1.3: r21 or r32 below 1.3
-  bool refinamento_desigual = false;  // nonuniform_refinement: ksi and eta ratios over 1 % apart
-  bool ordem_fora = false;            // order_out_of_range: p below 0.5 or above 2.2
-  bool algum() const { return razao_baixa || refinamento_desigual || ordem_fora; }
+  bool razao_baixa = false;           // ratio_below_1.3: r21 or r32, as shown, below 1.3
+  bool refinamento_desigual = false;  // nonuniform_refinement: ksi and eta ratios more than 1 % apart
+  bool ordem_fora = false;            // order_out_of_range: p, as shown, below 0.5 or above 2.2
+  bool nao_assintotico = false;       // not_asymptotic: the asymptotic ratio, as shown, outside 0.9 .. 1.1
 };
+
+// Ratios, orders and the asymptotic ratio are shown with three decimals,
+// and compared with their bounds as shown, so that a ratio shown as 1.300
+// is never flagged as below 1.3.
+inline constexpr const char* formato_razao = "%.3f";
 
 // The GCI of Tm_num over three successive grids, its flags, and, the exact
 // Tm being known, how it fares against the true error of grid 1,
@@ -114,6 +122,10 @@ struct Triplo {
 Triplo avaliar_triplo(const ResultadoMalha& m1, const ResultadoMalha& m2, const ResultadoMalha& m3);
 // The behaviour followed by the flags: "monotonic; order_out_of_range".
 std::string texto_comportamento(const Triplo& t);
+// The GCI is held back from the report (shown as "\u2014", kept in the CSV
+// file): a flag of the procedure's conditions, or a change between grids
+// that grows with refinement, which the procedure does not cover.
+bool gci_retido(const Triplo& t);
 
 // The steps of a grid that take long, as the progress line names them.
 enum class Fase { gerando, resolvendo, varrendo };
@@ -127,8 +139,8 @@ ResultadoMalha estudar_malha(const Opcoes& o, Dimensao d, const ProdutorDeMalha&
 
 // The whole report on standard output, and the two tables of the CSV files,
 // whose columns are the same whatever the options (empty where a value is
-// absent). A flagged triple's GCI shows as "—" in the report; the CSV keeps
-// it beside the flags.
+// absent). A GCI held back shows as "—" in the report; the CSV keeps it
+// beside the flags.
 std::string relatorio_markdown(const Opcoes& o, const std::vector<ResultadoMalha>& r);
 std::string csv_malhas(const Opcoes& o, const std::vector<ResultadoMalha>& r);
 std::string csv_gci(const std::vector<ResultadoMalha>& r);

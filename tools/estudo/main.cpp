@@ -23,8 +23,10 @@ using comando::Recusa;
 constexpr int maior_lado = 20000;
 
 // "12x4,24x8,...": sizes N1xN2, each side 1..maior_lado and N1 even (the
-// generator's grids need it), with more volumes from one grid to the next.
-// All are checked before the first grid is made.
+// generator's grids need it), with more volumes from one grid to the next,
+// and at least three of them: the report is built around the GCI of each
+// three successive grids, and a shorter series would leave its tables and
+// its plot half empty. All are checked before the first grid is made.
 std::vector<Dimensao> ler_malhas(const std::string& texto) {
   std::vector<Dimensao> malhas;
   std::size_t inicio = 0;
@@ -55,6 +57,8 @@ std::vector<Dimensao> ler_malhas(const std::string& texto) {
     if (fim == std::string::npos) break;
     inicio = fim + 1;
   }
+  if (malhas.size() < 3)
+    throw comando::recusa("--malhas", "needs at least three grids for the GCI", std::to_string(malhas.size()));
   return malhas;
 }
 
@@ -115,7 +119,7 @@ int main(int argc, char** argv) {
   app.add_option("--tipo", tipo, "grid type: 1 straight segments, 2 elliptic (the default, as for calor2d-malha)")
       ->type_name("1|2")
       ->capture_default_str();
-  app.add_option("--malhas", malhas, "grid series, coarse to fine (default 12x4,24x8,48x16,96x32,192x64)")
+  app.add_option("--malhas", malhas, "grid series, coarse to fine, at least three (default 12x4,24x8,48x16,96x32,192x64)")
       ->type_name("N1xN2,...");
   app.add_option("--deta", deta, "computational spacing along eta")->type_name("REAL")->capture_default_str();
   app.add_option("--dksi", dksi, "computational spacing along ksi")->type_name("REAL")->capture_default_str();

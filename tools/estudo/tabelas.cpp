@@ -12,7 +12,7 @@ namespace {
 
 // A cell holds a number (absent where none exists) or a text. A number
 // `retido` is kept in the CSV file but shown as "—" in the report: a value
-// its flags say not to trust.
+// its flags or its behaviour say not to trust.
 struct Celula {
   std::optional<double> valor;
   std::string texto;
@@ -48,6 +48,7 @@ std::string csv(const Celula& c) {
 const char* const E = "%.4e";
 const char* const F10 = "%.10f";
 const char* const F3 = "%.3f";
+const char* const R = formato_razao;  // ratios and orders, compared with their bounds as shown
 
 Tabela tabela_erro(const std::vector<ResultadoMalha>& r) {
   Tabela t{"Discretisation error",
@@ -111,16 +112,22 @@ Tabela tabela_gci(const std::vector<ResultadoMalha>& r) {
            "Celik et al. (2008) on each three successive grids, grid 1 the finest: apparent order p, "
            "extrapolated value Tm_ext, relative errors e_a and e_ext of grid 1 and its GCI (safety factor "
            "1.25) in per cent, asymptotic ratio GCI_32/(r21^p GCI_21) (near 1 in the asymptotic range; with "
-           "equal ratios and p from the same three grids it is near 1 by construction when the behaviour is "
-           "monotonic, so compare p from one triple to the next); Tm_ext_err = |Tm_ext - Tm_an|. Against the "
-           "exact value: the true error |Tm_an - Tm_num|/|Tm_num| of grid 1 in per cent, the GCI over it, and "
-           "whether the band Tm_num +- GCI holds Tm_an. Flags beside the behaviour: ratio_below_1.3 (a "
-           "refinement ratio below the procedure's 1.3), nonuniform_refinement (ratios along ksi and eta over "
-           "1 % apart), order_out_of_range (p below 0.5 or above 2.2, outside the asymptotic range of a "
-           "second-order scheme); a flagged triple's GCI is shown as \u2014 (the CSV file keeps it).",
+           "equal ratios and p from the same three grids it is Tm_num of grid 1 over that of grid 2 when the "
+           "change does not grow, so compare p from one triple to the next); Tm_ext_err = |Tm_ext - Tm_an|. "
+           "Against the exact value: the true error |Tm_an - Tm_num|/|Tm_num| of grid 1 in per cent, the GCI "
+           "over it, and whether the band Tm_num +- GCI holds Tm_an. The behaviour compares the changes "
+           "between grids: monotonic or oscillatory when they shrink with refinement, divergent or oscillatory "
+           "divergent when they grow, which the procedure does not cover. Flags beside it, each compared as "
+           "shown: ratio_below_1.3 (a refinement ratio below the procedure's 1.3), nonuniform_refinement "
+           "(ratios along ksi and eta more than 1 % apart), order_out_of_range (p below 0.5 or above 2.2, "
+           "outside the asymptotic range of a second-order scheme), not_asymptotic (asymptotic ratio outside "
+           "0.9 to 1.1, a warning). A divergent triple's GCI, or one with any flag but not_asymptotic, is "
+           "shown as \u2014 (the CSV file keeps it); - marks a value the procedure cannot give: with no "
+           "change between two grids, or an apparent order that its iteration does not find, p and all that "
+           "follows from it.",
            {"grids", "r21", "r32", "p", "Tm_ext", "e_a_pct", "e_ext_pct", "GCI_fine_pct", "asymptotic_ratio",
             "Tm_ext_err", "true_error_pct", "GCI_over_true_error", "exact_in_GCI_band", "behaviour"},
-           {nullptr, F3, F3, F3, F10, F3, F3, F3, F3, E, F3, F3, nullptr, nullptr},
+           {nullptr, R, R, R, F10, F3, F3, F3, R, E, F3, F3, nullptr, nullptr},
            {}};
   for (std::size_t k = 2; k < r.size(); ++k) {
     const ResultadoMalha &m1 = r[k], &m2 = r[k - 1], &m3 = r[k - 2];
@@ -128,7 +135,7 @@ Tabela tabela_gci(const std::vector<ResultadoMalha>& r) {
     const Gci& g = tr.gci;
     const auto se = [&](double v) { return g.definido ? numero(v) : numero(std::nullopt); };
     Celula gci_fino = se(100.0 * g.gci_fino);
-    gci_fino.retido = g.definido && tr.alertas.algum();
+    gci_fino.retido = g.definido && gci_retido(tr);
     const auto pct = [](std::optional<double> v) { return numero(v ? std::optional(100.0 * *v) : std::nullopt); };
     t.linhas.push_back({texto(nome_malha(m1.malha) + "/" + nome_malha(m2.malha) + "/" + nome_malha(m3.malha)),
                         numero(g.r21), numero(g.r32), se(g.p), se(g.phi_ext), se(100.0 * g.e_a),
