@@ -207,4 +207,13 @@ inline ResultadoGravacao gravar_arquivo_inteiro(const std::string& nome, std::st
   return g.concluir();
 }
 
+// A shared library loaded into the running program, found as the system
+// finds a program's libraries (the program's run path first), and one of
+// its symbols. Null when it cannot be loaded, with the system's words in
+// `erro`; loading it again gives the same library, which stays until the
+// program ends. With `ja_carregada`, only a library already loaded is
+// given. Windows: always null (no library is loaded this way there).
+void* carregar_biblioteca(const std::string& nome, std::string& erro, bool ja_carregada = false);
+void* simbolo_da_biblioteca(void* biblioteca, const char* nome);
+
 }  // namespace calor2d

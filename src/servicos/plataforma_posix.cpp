@@ -4,6 +4,7 @@
 
 #include "servicos/plataforma.hpp"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sched.h>
 #include <fenv.h>
@@ -394,5 +395,18 @@ void Gravador::desistir(Gravacao estado, int erro) {
   resultado_ = falhou(estado, erro);
   resultado_.no_lugar = no_lugar;
 }
+
+// Global, so that the libraries it brings (MPI's plugins among them) see
+// each other's symbols.
+void* carregar_biblioteca(const std::string& nome, std::string& erro, bool ja_carregada) {
+  void* b = dlopen(nome.c_str(), RTLD_NOW | RTLD_GLOBAL | (ja_carregada ? RTLD_NOLOAD : 0));
+  if (b == nullptr) {
+    const char* e = dlerror();
+    erro = e != nullptr ? e : "cannot load " + nome;
+  }
+  return b;
+}
+
+void* simbolo_da_biblioteca(void* biblioteca, const char* nome) { return dlsym(biblioteca, nome); }
 
 }  // namespace calor2d

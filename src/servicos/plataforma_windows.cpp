@@ -530,4 +530,11 @@ void Gravador::desistir(Gravacao estado, int erro) {
   resultado_.no_lugar = no_lugar;
 }
 
+void* carregar_biblioteca(const std::string& nome, std::string& erro, bool) {
+  erro = "no library is loaded at run time on Windows: " + nome;
+  return nullptr;
+}
+
+void* simbolo_da_biblioteca(void*, const char*) { return nullptr; }
+
 }  // namespace calor2d
