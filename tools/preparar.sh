@@ -12,7 +12,10 @@
 set -euo pipefail
 
 compilar=(g++ cmake ninja-build libcli11-dev libeigen3-dev)
-testes=(libgtest-dev libgmock-dev libbenchmark-dev gnuplot-nox libmpfr-dev)
+# PETSc (with hypre and OpenMPI, whose mpirun runs the judges over several
+# processes) for the judges' large systems and their tests; without it
+# they solve every system by sparse LU and those tests skip.
+testes=(libgtest-dev libgmock-dev libbenchmark-dev gnuplot-nox libmpfr-dev libpetsc-real-dev openmpi-bin)
 fuzzing=(clang libclang-rt-14-dev)
 pacote=(dpkg-dev)
 # GoogleTest for the Windows build is built from the sources of Debian's

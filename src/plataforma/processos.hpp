@@ -1,6 +1,7 @@
 #pragma once
-// Starting other programs and waiting for them: the command interpreter
-// that the editor hand-off goes through, and programs such as gnuplot. One
+// Starting other programs and waiting for them (the command interpreter
+// that the editor hand-off goes through, programs such as gnuplot), and
+// loading a shared library into the running one. One
 // source file per system stands behind this header (posix/processos.cpp,
 // windows/processos.cpp). Texts are the program's 8-bit (Windows-1252)
 // bytes, given to the system byte for byte on POSIX and as their UTF-16
@@ -28,6 +29,15 @@ int executar_comando(std::string_view texto);
 // without a time limit. Yields its exit status, or -1 when it cannot be
 // started or does not end by exiting.
 int executar_programa(const std::vector<std::string>& argumentos, const std::string& pasta);
+
+// A shared library loaded into the running program, found as the system
+// finds a program's libraries (the program's run path first), and one of
+// its symbols. Null when it cannot be loaded, with the system's words in
+// `erro`; loading it again gives the same library, which stays until the
+// program ends. With `ja_carregada`, only a library already loaded is
+// given. Windows: always null (no library is loaded this way there).
+void* carregar_biblioteca(const std::string& nome, std::string& erro, bool ja_carregada = false);
+void* simbolo_da_biblioteca(void* biblioteca, const char* nome);
 
 // One argument of a Windows command line, in the form in which the started
 // program's C runtime splits it off again: as it is when it holds no blank,

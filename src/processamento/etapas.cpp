@@ -76,8 +76,7 @@ void montar_sistema(Estado& e) {
 // call to the next, so the calls are one run of itmax*itsolver sweeps
 // (counted in 64 bits), given to the fastest engine for the grid.
 void resolver(Estado& e) {
-  gauss_seidel_varreduras(e.T, e.ap, e.ae, e.aw, e.an, e.as, e.ane, e.anw, e.ase, e.asw, e.bp, e.N1f, e.N2f,
-                          e.Ntf, total_de_varreduras(e.itmax, e.itsolver));
+  gauss_seidel_varreduras(sistema_discreto(e), total_de_varreduras(e.itmax, e.itsolver));
 }
 
 }  // namespace calor2d

@@ -60,6 +60,14 @@ void Progresso::desenhar_sempre() {
   desenhar_("");
 }
 
+OpcoesSolucao com_progresso(OpcoesSolucao o, Progresso& p, std::function<std::string()> antes) {
+  o.fase = [&p, antes = std::move(antes)](FaseSolucao f) {
+    p.mostrar(antes() + ": " + texto_da_fase(f), f == FaseSolucao::iteracoes ? contagem_da_fase : "");
+  };
+  o.iteracao = [&p](long long k) { p.contar(k); };
+  return o;
+}
+
 void desenhar_no_terminal(const std::string& linha) {
   std::fprintf(stderr, "\r\033[K%s", linha.c_str());
   std::fflush(stderr);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analise.hpp"
+#include "paralelo.hpp"
 #include "plataforma/maquina.hpp"
 
 namespace calor2d::analise {
@@ -131,6 +132,7 @@ Eigen::VectorXd por_bicgstab(const Sistema& s, Solucao& r) {
     if (rodada > 0 && !(r.residuo_relativo < 0.5 * anterior)) break;
     anterior = r.residuo_relativo;
   }
+  r.tolerancia = tolerancia_iterativa;
   r.convergiu = r.residuo_relativo <= tolerancia_iterativa;
   return T;
 }
@@ -142,7 +144,51 @@ std::uint64_t memoria_lu(long long incognitas) {
   return 250 * n * static_cast<std::uint64_t>(std::bit_width(n));
 }
 
+std::optional<Escolha> ler_escolha(std::string_view texto) {
+  if (texto == "auto") return Escolha::automatica;
+  if (texto == "lu") return Escolha::lu;
+  if (texto == "petsc" && petsc_disponivel()) return Escolha::petsc;
+  return std::nullopt;
+}
+
+std::string escolhas_aceitas() {
+  return petsc_disponivel() ? "must be auto, lu or petsc" : "must be auto or lu (this build has no PETSc)";
+}
+
+std::string ajuda_da_escolha() {
+  return "how to solve the discrete system: auto (sparse LU up to " + std::to_string(limiar_multigrade - 1) +
+         " unknowns, PETSc above where the build has it), lu (sparse LU; BiCGSTAB where it would not fit in memory) "
+         "or petsc (BiCGSTAB with algebraic multigrid, over the processes of mpirun)";
+}
+
+const char* texto_da_fase(FaseSolucao f) {
+  switch (f) {
+    case FaseSolucao::montagem: return "assembling";
+    case FaseSolucao::fatoracao: return "factorising (sparse LU)";
+    case FaseSolucao::preparacao: return "setting up the preconditioner";
+    case FaseSolucao::iteracoes: break;
+  }
+  return "iterating";
+}
+
+std::string nome_do_metodo(const Solucao& s) {
+  switch (s.metodo) {
+    case Metodo::lu: return "sparse LU";
+    case Metodo::iterativo: return "BiCGSTAB";
+    case Metodo::multigrade: break;
+  }
+  return "PETSc " + s.krylov + " with " + s.precondicionador;
+}
+
 Solucao resolver_sistema(Estado& e, const OpcoesSolucao& o) {
+  const long long incognitas = static_cast<long long>(e.Ntf) - 4;
+  if (o.escolha == Escolha::petsc ||
+      (o.escolha == Escolha::automatica && !o.iterativa && incognitas >= limiar_multigrade && petsc_disponivel()))
+    return resolver_petsc(e, o);
+  const auto fase = [&](FaseSolucao f) {
+    if (o.fase) o.fase(f);
+  };
+  fase(FaseSolucao::montagem);
   const Sistema s = montar(e);
   Solucao r;
   r.incognitas = s.A.rows();
@@ -151,8 +197,10 @@ Solucao resolver_sistema(Estado& e, const OpcoesSolucao& o) {
   Eigen::VectorXd T;
   if (o.iterativa || r.memoria_insuficiente) {
     r.metodo = Metodo::iterativo;
+    fase(FaseSolucao::preparacao);
     T = por_bicgstab(s, r);
   } else {
+    fase(FaseSolucao::fatoracao);
     T = por_lu(s, e.N1, e.N2);
     r.residuo_relativo = residuo_relativo(s, T);
   }

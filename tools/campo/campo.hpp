@@ -347,6 +347,7 @@ struct Relato {
 struct OpcoesPasta {
   fs::path saida;                      // where the files go; empty: campo/ in the run's folder
   bool iterativa = false;              // BiCGSTAB even where the LU would fit
+  analise::Escolha escolha = analise::Escolha::automatica;  // the LU or PETSc (--solucao)
   std::optional<long long> orcamento;  // sweeps the estimate may run; none: orcamento_padrao
 };
 

@@ -63,8 +63,10 @@ Julgamento julgar(Estado& e, const Listagem& tabela, Campos& c, const OpcoesJulg
   c.direto.alocar(e.Ntf);
   c.residuo.alocar(e.Ntf);
 
-  if (o.progresso) o.progresso->mostrar("solving the discrete system (" + std::to_string(e.Ntf - 4) + " unknowns)");
-  j.solucao = analise::resolver_sistema(e, o.solucao);
+  const std::string resolvendo = "solving the discrete system (" + std::to_string(e.Ntf - 4) + " unknowns)";
+  if (o.progresso) o.progresso->mostrar(resolvendo);
+  j.solucao = analise::resolver_sistema(e, o.progresso ? analise::com_progresso(o.solucao, *o.progresso, [&] { return resolvendo; })
+                                                       : o.solucao);
   copiar(e, e.T, c.direto);
   temperatura_media(e);
   j.Tm_direto = e.Tm_num;

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "campo.hpp"
+#include "paralelo.hpp"
 #include "comando.hpp"
 #include "servicos/falha.hpp"
 
@@ -23,7 +24,11 @@ void escrever(const std::string& t, std::FILE* f) {
 int main(int argc, char** argv) {
   // calor2d's steps hand their failures back instead of ending the process.
   definir_modo_de_falha(ModoDeFalha::lancar);
-  std::string pasta = ".", saida, malha, estimativa;
+  // Under mpirun the processes other than rank 0 only take part in the
+  // solves.
+  analise::Processos processos;
+  if (!processos.raiz()) return processos.servir();
+  std::string pasta = ".", saida, malha, solucao = "auto", estimativa;
   bool iterativa = false;
   CLI::App app{"Judges a calor2d run from its folder: reads the run data file, the mesh and the listing as calor2d "
                "does, solves the same discrete system directly and tells whether the listing's field has converged "
@@ -39,6 +44,9 @@ int main(int argc, char** argv) {
   auto* opcao_iterativa =
       app.add_flag("--iterativa", iterativa,
                    "solve by BiCGSTAB to a relative residual of 1e-14 even when the sparse LU would fit in memory");
+  auto* opcao_solucao =
+      app.add_option("--solucao", solucao, analise::ajuda_da_escolha())->type_name("auto|lu|petsc")->capture_default_str();
+  opcao_iterativa->excludes(opcao_solucao);
   auto* opcao_estimativa =
       app.add_option("--estimativa", estimativa,
                      "sweeps the estimate of the sweeps still needed may run, 0 for no estimate (default: 2*10^9 "
@@ -49,6 +57,7 @@ int main(int argc, char** argv) {
       ->excludes(opcao_pasta)
       ->excludes(opcao_saida)
       ->excludes(opcao_iterativa)
+      ->excludes(opcao_solucao)
       ->excludes(opcao_estimativa);
   app.footer(
       "Exit status: 0 the run converged (or the mesh is sound); 3 the run is sound but has not converged; 1 a "
@@ -62,6 +71,9 @@ int main(int argc, char** argv) {
         OpcoesPasta o;
         if (app.count("--saida") > 0) o.saida = comando::nao_vazio("--saida", saida);
         o.iterativa = iterativa;
+        const std::optional<analise::Escolha> escolha = analise::ler_escolha(solucao);
+        if (!escolha) throw comando::recusa("--solucao", analise::escolhas_aceitas(), solucao);
+        o.escolha = *escolha;
         if (app.count("--estimativa") > 0)
           o.orcamento = comando::inteiro_entre("--estimativa", estimativa, 0, std::numeric_limits<int>::max(),
                                                "a number of sweeps from 0 to 2147483647");

@@ -56,6 +56,7 @@ Relato julgar_pasta(const fs::path& pasta, const OpcoesPasta& opcoes) {
   Campos campos;
   OpcoesJulgamento o;
   o.solucao.iterativa = opcoes.iterativa;
+  o.solucao.escolha = opcoes.escolha;
   o.orcamento = opcoes.orcamento;
   o.progresso = progresso ? &*progresso : nullptr;
   const Julgamento j = julgar(e, x.tabela, campos, o);

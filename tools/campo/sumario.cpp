@@ -143,18 +143,19 @@ std::string secao_execucao(const Estado& e, const Sumario& s) {
   if (!j.convergiu) t += texto_estimativa(j) + "\n\n";
   if (!s.falha_arquivos.empty()) t += "files: not written - " + s.falha_arquivos + "\n\n";
   for (const std::string& n : s.notas) t += "Note: " + n + "\n\n";
-  const char* metodo = j.solucao.metodo == analise::Metodo::lu ? "sparse LU" : "BiCGSTAB";
   t += "The listing " + x.listagem.string() + ": " + nome_problema(e.problema) + " on the " + std::to_string(e.N1) +
        " x " + std::to_string(e.N2) + " grid of " + x.malha.cabecalho.string() + tipo_malha(e.tipo_malha) + ", " +
        std::to_string(j.varreduras) + " sweeps (itmax " + std::to_string(x.tabela.itmax) + " x itsolver " +
        std::to_string(x.tabela.itsolver) + "). Its discrete system, rebuilt by calor2d's own steps (" +
-       std::to_string(j.solucao.incognitas) + " unknowns: every volume but the four corners), solved by " + metodo +
+       std::to_string(j.solucao.incognitas) + " unknowns: every volume but the four corners), solved by " + analise::nome_do_metodo(j.solucao) +
+       (j.solucao.metodo == analise::Metodo::multigrade ? " on " + contagem(j.solucao.processos, "process", "processes") : "") +
        ": relative residual " + formatar("%.1e", j.solucao.residuo_relativo) + ".";
-  if (j.solucao.metodo == analise::Metodo::iterativo) {
-    t += std::string(j.solucao.memoria_insuficiente ? " The LU would not fit in memory." : "") + " BiCGSTAB " +
+  if (j.solucao.metodo != analise::Metodo::lu) {
+    t += std::string(j.solucao.memoria_insuficiente ? " The LU would not fit in memory." : "") + " " +
+         (j.solucao.metodo == analise::Metodo::iterativo ? "BiCGSTAB" : "It") + " " +
          (j.solucao.convergiu ? "reached" : "did not reach") + " its tolerance of " +
-         formatar("%.0e", analise::tolerancia_iterativa) + " in " + std::to_string(j.solucao.iteracoes) + " iterations" +
-         (j.solucao.convergiu ? "." : ": the reference is not exact to that tolerance.");
+         formatar("%.0e", j.solucao.tolerancia) + " in " + std::to_string(j.solucao.iteracoes) +
+         " iterations" + (j.solucao.convergiu ? "." : ": the reference is not exact to that tolerance.");
   }
   t += "\n\n## Errors\n\nOver the real volumes: L1 and L2 are area-weighted means, max the largest value.\n\n";
   const auto linha = [](const std::string& nome, const analise::Normas& n) {

@@ -38,6 +38,7 @@ struct Opcoes {
   std::string saida = "estudo";
   bool vts = false;
   int varreduras = 0;  // Gauss-Seidel sweeps whose iteration error is reported; 0 = none
+  analise::OpcoesSolucao solucao;  // how each grid's system is solved, and the progress of the solve
 };
 
 // The measures of a grid and of a field, shared with calor2d-campo.
@@ -57,6 +58,7 @@ struct ResultadoMalha {
   double Tm_an = 0.0;
   Qualidade qualidade;
   Normas erro_iteracao;  // sweeps - direct solution, when sweeps were asked for
+  analise::Solucao solucao;  // how the system was solved
   std::string nota;
 };
 
@@ -127,7 +129,8 @@ std::string texto_comportamento(const Triplo& t);
 // that grows with refinement, which the procedure does not cover.
 bool gci_retido(const Triplo& t);
 
-// The steps of a grid that take long, as the progress line names them.
+// The steps of a grid that take long, as the progress line names them
+// (the solve's own phases come through Opcoes::solucao).
 enum class Fase { gerando, resolvendo, varrendo };
 using AvisoDeFase = std::function<void(Fase)>;
 
@@ -136,6 +139,12 @@ using AvisoDeFase = std::function<void(Fase)>;
 // `aviso`, when given, is told as each phase starts.
 ResultadoMalha estudar_malha(const Opcoes& o, Dimensao d, const ProdutorDeMalha& produtor, Estado& e,
                              const AvisoDeFase& aviso = {});
+
+// How the grids' systems were solved, for the report's heading: "sparse LU"
+// or, where the methods differ, "sparse LU (12x4 to 192x64) and PETSc bcgs
+// with hypre BoomerAMG to a relative residual of 1e-14 (384x128 to
+// 768x256)". The same whatever the number of processes.
+std::string metodos_de_solucao(const std::vector<ResultadoMalha>& r);
 
 // The whole report on standard output, and the two tables of the CSV files,
 // whose columns are the same whatever the options (empty where a value is

@@ -9,6 +9,7 @@
 
 #include "comando.hpp"
 #include "estudo.hpp"
+#include "paralelo.hpp"
 #include "plataforma/maquina.hpp"
 #include "plataforma/ponto_flutuante.hpp"
 #include "progresso.hpp"
@@ -63,7 +64,7 @@ std::vector<Dimensao> ler_malhas(const std::string& texto) {
   return malhas;
 }
 
-int estudar(const Opcoes& o) {
+int estudar(Opcoes o) {
   const std::filesystem::path pasta = o.saida;
   std::error_code erro;
   std::filesystem::create_directories(pasta, erro);
@@ -81,6 +82,7 @@ int estudar(const Opcoes& o) {
   const AvisoDeFase aviso = [&](Fase f) {
     if (progresso) progresso->fase(f);
   };
+  if (progresso) o.solucao = progresso->com_fases(o.solucao);
   std::vector<ResultadoMalha> resultados;
   for (std::size_t k = 0; k < o.malhas.size(); ++k) {
     if (progresso) progresso->malha(k + 1, o.malhas.size(), o.malhas[k]);
@@ -105,11 +107,16 @@ int estudar(const Opcoes& o) {
 
 int main(int argc, char** argv) {
   preparar_ponto_flutuante();
+  // Under mpirun the processes other than rank 0 only take part in the
+  // solves.
+  analise::Processos processos;
+  if (!processos.raiz()) return processos.servir();
   Opcoes o;
   // Every option is taken as text and read after parsing, so that a refusal
   // names the option and the value.
   std::string problema = std::to_string(o.problema), tipo = std::to_string(o.tipo), malhas;
   std::string deta = comando::texto_curto(o.deta), dksi = comando::texto_curto(o.dksi), varreduras = "0";
+  std::string solucao = "auto";
   CLI::App app{"Grid-convergence study of calor2d's 9-point finite-volume scheme: solves each grid of a "
                "refinement series directly and reports error norms, observed orders, the grid convergence "
                "index of the mean temperature and mesh quality.",
@@ -132,6 +139,7 @@ int main(int argc, char** argv) {
   app.add_flag("--vts", o.vts, "also write one ParaView file (VTK XML StructuredGrid) per grid");
   app.add_option("--varreduras", varreduras, "also run this many Gauss-Seidel sweeps and report their iteration error")
       ->type_name("SWEEPS");
+  app.add_option("--solucao", solucao, analise::ajuda_da_escolha())->type_name("auto|lu|petsc")->capture_default_str();
   return comando::executar(app, argc, argv, [&] {
     o.problema = comando::inteiro_entre("--problema", problema, 1, 2, "1 or 2");
     o.tipo = comando::inteiro_entre("--tipo", tipo, 1, 2, "1 or 2");
@@ -140,6 +148,9 @@ int main(int argc, char** argv) {
     o.varreduras = comando::inteiro_entre("--varreduras", varreduras, 0, std::numeric_limits<int>::max(),
                                           "a number of sweeps from 0 to 2147483647");
     comando::nao_vazio("--saida", o.saida);
+    const std::optional<analise::Escolha> escolha = analise::ler_escolha(solucao);
+    if (!escolha) throw comando::recusa("--solucao", analise::escolhas_aceitas(), solucao);
+    o.solucao.escolha = *escolha;
     if (app.count("--malhas") > 0) o.malhas = ler_malhas(malhas);
     return estudar(o);
   });

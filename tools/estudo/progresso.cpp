@@ -19,6 +19,10 @@ void Progresso::fase(Fase f) {
   }
 }
 
+analise::OpcoesSolucao Progresso::com_fases(analise::OpcoesSolucao o) {
+  return analise::com_progresso(std::move(o), linha_, [this] { return malha_ + ", solving"; });
+}
+
 void Progresso::varredura(int k) { linha_.contar(k); }
 
 void Progresso::gravando() { linha_.mostrar("writing the files and the plot"); }

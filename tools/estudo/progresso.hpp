@@ -24,6 +24,9 @@ class Progresso {
   // Elliptic sweep k of the grid being generated has ended; cheap enough
   // to be called on every sweep.
   void varredura(int k);
+  // The options `o` with the solve's phases shown after the grid:
+  // "grid 5/5: 4096x2048, 8388608 volumes, solving: iterating: iteration 12".
+  analise::OpcoesSolucao com_fases(analise::OpcoesSolucao o);
   // The grids are done: the files and the plot are being written.
   void gravando();
 

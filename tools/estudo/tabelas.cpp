@@ -189,7 +189,7 @@ const char* nome_tipo(int tipo) {
 std::string relatorio_markdown(const Opcoes& o, const std::vector<ResultadoMalha>& r) {
   std::string s = "# Grid-convergence study: " + std::string(nome_problema(o.problema)) + ", " +
                   nome_tipo(o.tipo) + "\n\n" + "dksi = " + formatar("%g", o.dksi) +
-                  ", deta = " + formatar("%g", o.deta) + "; the discrete system of each grid solved directly.\n\n";
+                  ", deta = " + formatar("%g", o.deta) + "; the discrete system of each grid solved by " + metodos_de_solucao(r) + ".\n\n";
   for (const Tabela& t : tabelas_malhas(o, r, false)) s += markdown(t);
   s += markdown(tabela_gci(r));
   for (const ResultadoMalha& m : r)

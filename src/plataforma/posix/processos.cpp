@@ -3,6 +3,7 @@
 
 #include "plataforma/processos.hpp"
 
+#include <dlfcn.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -47,5 +48,18 @@ int executar_programa(const std::vector<std::string>& argumentos, const std::str
   posix_spawn_file_actions_destroy(&acoes);
   return iniciado ? esperar(pid) : -1;
 }
+
+// Global, so that the libraries it brings (MPI's plugins among them) see
+// each other's symbols.
+void* carregar_biblioteca(const std::string& nome, std::string& erro, bool ja_carregada) {
+  void* b = dlopen(nome.c_str(), RTLD_NOW | RTLD_GLOBAL | (ja_carregada ? RTLD_NOLOAD : 0));
+  if (b == nullptr) {
+    const char* e = dlerror();
+    erro = e != nullptr ? e : "cannot load " + nome;
+  }
+  return b;
+}
+
+void* simbolo_da_biblioteca(void* biblioteca, const char* nome) { return dlsym(biblioteca, nome); }
 
 }  // namespace calor2d

@@ -79,4 +79,11 @@ int executar_programa(const std::vector<std::string>& argumentos, const std::str
   return iniciar_e_esperar(caminho, std::move(linha), largo(pasta));
 }
 
+void* carregar_biblioteca(const std::string& nome, std::string& erro, bool) {
+  erro = "no library is loaded at run time on Windows: " + nome;
+  return nullptr;
+}
+
+void* simbolo_da_biblioteca(void*, const char*) { return nullptr; }
+
 }  // namespace calor2d
