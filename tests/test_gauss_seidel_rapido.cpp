@@ -21,8 +21,10 @@
 #include "erro_padrao_teste.hpp"
 #include "execucao_teste.hpp"
 #include "malha_teste.hpp"
+#include "plataforma/maquina.hpp"
+#include "plataforma/ponto_flutuante.hpp"
 #include "processamento/processamento.hpp"
-#include "servicos/plataforma.hpp"
+#include "servicos/threads.hpp"
 #include "solver/gauss_seidel.hpp"
 #include "solver/gauss_seidel_rapido.hpp"
 

@@ -14,8 +14,9 @@
 #include "execucao_teste.hpp"
 #include "gerador.hpp"
 #include "paralelo.hpp"
+#include "matematica/seno.hpp"
 #include "processamento/processamento.hpp"
-#include "servicos/seno.hpp"
+#include "resultados/analitica.hpp"
 
 namespace calor2d {
 namespace {
@@ -34,10 +35,7 @@ void montar(Estado& e, int N1, int N2, int tipo, int problema) {
   e.pi = pi;
   e.problema = problema;
   malha::carregar_malha(malha::gerar_malha(o), e);
-  alocar_campos(e);
-  metricas(e);
-  zerar_sistema(e);
-  montar_sistema(e);
+  construir_sistema(e);
 }
 
 // The tolerance's promise: PETSc's solution is off the exact one of the

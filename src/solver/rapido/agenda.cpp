@@ -9,7 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "servicos/plataforma.hpp"
+#include "plataforma/maquina.hpp"
+#include "plataforma/ponto_flutuante.hpp"
 #include "solver/rapido/ladrilho.hpp"
 
 namespace calor2d::rapido {

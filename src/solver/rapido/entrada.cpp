@@ -7,7 +7,8 @@
 #include <climits>
 #include <cstdint>
 
-#include "servicos/plataforma.hpp"
+#include "plataforma/maquina.hpp"
+#include "servicos/threads.hpp"
 #include "solver/gauss_seidel.hpp"
 #include "solver/gauss_seidel_rapido.hpp"
 #include "solver/rapido/agenda.hpp"

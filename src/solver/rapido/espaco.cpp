@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <new>
 
-#include "servicos/plataforma.hpp"
+#include "plataforma/maquina.hpp"
 
 namespace calor2d::rapido {
 

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "servicos/plataforma.hpp"
+#include "plataforma/maquina.hpp"
 #include "solver/rapido/cadeia.hpp"
 
 namespace calor2d::rapido {
