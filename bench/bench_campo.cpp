@@ -12,12 +12,12 @@
 #include <fstream>
 
 #include "campo.hpp"
-#include "coeficientes/coeficientes.hpp"
-#include "dados/relatorio.hpp"
 #include "gerador.hpp"
+#include "matematica/seno.hpp"
 #include "processamento/processamento.hpp"
+#include "resultados/analitica.hpp"
+#include "resultados/relatorio.hpp"
 #include "servicos/falha.hpp"
-#include "servicos/seno.hpp"
 
 namespace {
 
@@ -49,10 +49,7 @@ fs::path pasta_da_execucao(int N1, int N2, int varreduras) {
   e.itsolver = varreduras;
   e.itmax = 1;
   malha::carregar_malha(m, e);
-  alocar_campos(e);
-  metricas(e);
-  zerar_sistema(e);
-  montar_sistema(e);
+  construir_sistema(e);
   resolver(e);
   solucao_analitica(e);
   ficticios_analiticos(e);

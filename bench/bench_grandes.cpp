@@ -14,7 +14,7 @@
 #include "gerador.hpp"
 #include "paralelo.hpp"
 #include "processamento/processamento.hpp"
-#include "servicos/seno.hpp"
+#include "matematica/seno.hpp"
 
 namespace {
 
@@ -29,10 +29,7 @@ void montar(Estado& e, int N1, int N2) {
   e.pi = pi;
   e.problema = 2;
   malha::carregar_malha(malha::gerar_malha(o), e);
-  alocar_campos(e);
-  metricas(e);
-  zerar_sistema(e);
-  montar_sistema(e);
+  construir_sistema(e);
 }
 
 void solucao(benchmark::State& estado, analise::Escolha escolha) {

@@ -11,9 +11,8 @@
 #include <cmath>
 #include <filesystem>
 
-#include "dados/dados.hpp"
-#include "dados/relatorio.hpp"
 #include "processamento/processamento.hpp"
+#include "resultados/relatorio.hpp"
 
 namespace {
 

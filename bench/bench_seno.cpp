@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "servicos/seno.hpp"
+#include "matematica/seno.hpp"
 
 namespace {
 

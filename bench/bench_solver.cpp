@@ -66,8 +66,7 @@ void BM_Solver(benchmark::State& state) {
     std::copy(inicial.begin(), inicial.end(), e.T.dados());
     const auto c = Relogio::now();
     if (rapido)
-      calor2d::gauss_seidel_rapido(e.T, e.ap, e.ae, e.aw, e.an, e.as, e.ane, e.anw, e.ase, e.asw, e.bp, e.N1f,
-                                   e.N2f, e.Ntf, varreduras, motor);
+      calor2d::gauss_seidel_rapido(calor2d::sistema_discreto(e), varreduras, motor);
     else
       calor2d::gauss_seidel(e.T, e.ap, e.ae, e.aw, e.an, e.as, e.ane, e.anw, e.ase, e.asw, e.bp, e.N1f, e.N2f,
                             e.Ntf, varreduras);

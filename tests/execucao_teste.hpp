@@ -37,6 +37,8 @@
 #include <thread>
 #include <vector>
 
+#include "plataforma/processos.hpp"
+
 namespace calor2d::teste {
 
 namespace fs = std::filesystem;
@@ -156,25 +158,6 @@ inline std::wstring largo(const std::string& t) {
   return r;
 }
 
-// One argument as the started program's C runtime splits its command line.
-inline std::wstring citado(const std::wstring& a) {
-  if (!a.empty() && a.find_first_of(L" \t\n\v\"") == std::wstring::npos) return a;
-  std::wstring r = L"\"";
-  std::size_t barras = 0;
-  for (const wchar_t c : a) {
-    if (c == L'\\') {
-      ++barras;
-      continue;
-    }
-    r.append(c == L'"' ? 2 * barras + 1 : barras, L'\\');
-    barras = 0;
-    r.push_back(c);
-  }
-  r.append(2 * barras, L'\\');
-  r.push_back(L'"');
-  return r;
-}
-
 // This process's environment with the changes, as CreateProcessW takes it.
 inline std::wstring bloco_de_ambiente(const Ambiente& mudancas) {
   std::vector<std::wstring> variaveis;
@@ -207,7 +190,8 @@ class Processo {
  public:
   explicit Processo(const Comando& c) {
     std::wstring linha;
-    for (const std::string& a : c.argumentos) linha += (linha.empty() ? L"" : L" ") + detalhe::citado(detalhe::largo(a));
+    for (const std::string& a : c.argumentos)
+      linha += (linha.empty() ? L"" : L" ") + argumento_citado(detalhe::largo(a));
     const std::wstring ambiente = detalhe::bloco_de_ambiente(c.ambiente);
     const auto fluxo = [&](const std::string& nome) {
       return detalhe::abrir_para_escrita(nome.empty() ? fs::path("NUL") : c.pasta / nome);

@@ -15,8 +15,8 @@
 #include <functional>
 #include <string_view>
 
+#include "matematica/seno.hpp"
 #include "processamento/processamento.hpp"
-#include "servicos/seno.hpp"
 #include "variaveis/estado.hpp"
 
 namespace calor2d::teste {

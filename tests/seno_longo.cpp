@@ -11,8 +11,8 @@
 #include <random>
 #include <string>
 
+#include "matematica/seno.hpp"
 #include "referencia_seno.hpp"
-#include "servicos/seno.hpp"
 
 namespace calor2d {
 namespace {

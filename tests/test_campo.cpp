@@ -14,10 +14,11 @@
 #include "campo.hpp"
 #include "campo_teste.hpp"
 #include "coeficientes/coeficientes.hpp"
-#include "dados/relatorio.hpp"
 #include "malha_teste.hpp"
+#include "matematica/seno.hpp"
 #include "processamento/processamento.hpp"
-#include "servicos/seno.hpp"
+#include "resultados/analitica.hpp"
+#include "resultados/relatorio.hpp"
 #include "vts_teste.hpp"
 
 namespace calor2d {
@@ -226,10 +227,7 @@ TEST(SolucaoCampo, IterativaIgualALu) {
     e.pi = pi;
     e.problema = 2;
     malha::carregar_malha(gerada(24, 8, tipo), e);
-    alocar_campos(e);
-    metricas(e);
-    zerar_sistema(e);
-    montar_sistema(e);
+    construir_sistema(e);
     const analise::Solucao lu = analise::resolver_sistema(e);
     EXPECT_EQ(lu.metodo, analise::Metodo::lu);
     EXPECT_LT(lu.residuo_relativo, 1e-14);

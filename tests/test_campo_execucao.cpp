@@ -16,8 +16,9 @@
 #include "campo_teste.hpp"
 #include "coeficientes/coeficientes.hpp"
 #include "malha_teste.hpp"
+#include "matematica/seno.hpp"
 #include "processamento/processamento.hpp"
-#include "servicos/seno.hpp"
+#include "resultados/analitica.hpp"
 #include "solver/gauss_seidel.hpp"
 
 namespace calor2d {
@@ -108,10 +109,7 @@ long long varreduras_necessarias(int N1, int N2) {
   e.pi = pi;
   e.problema = 2;
   malha::carregar_malha(gerada(N1, N2, 2), e);
-  alocar_campos(e);
-  metricas(e);
-  zerar_sistema(e);
-  montar_sistema(e);
+  construir_sistema(e);
   analise::resolver_sistema(e);
   Campo direto;
   direto.alocar(e.Ntf);

@@ -14,23 +14,23 @@
 #include "campo_teste.hpp"
 #include "coeficientes/coeficientes.hpp"
 #include "malha_teste.hpp"
+#include "matematica/seno.hpp"
 #include "processamento/processamento.hpp"
-#include "servicos/seno.hpp"
+#include "resultados/analitica.hpp"
 
 namespace calor2d {
 namespace {
 
 using namespace campo;
 
-// A generated grid read into the state as calor2d reads its mesh, metrics
-// computed.
+// A generated grid read into the state as calor2d reads its mesh, its
+// discrete system built.
 Estado estado_gerado(int N1, int N2, int problema) {
   Estado e;
   e.pi = pi;
   e.problema = problema;
   malha::carregar_malha(teste::gerada(N1, N2, 2), e);
-  alocar_campos(e);
-  metricas(e);
+  construir_sistema(e);
   return e;
 }
 

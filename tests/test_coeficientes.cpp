@@ -13,8 +13,8 @@
 #include "coeficientes/coeficientes.hpp"
 #include "erro_padrao_teste.hpp"
 #include "malha_teste.hpp"
-#include "servicos/plataforma.hpp"
-#include "servicos/seno.hpp"
+#include "matematica/seno.hpp"
+#include "plataforma/ponto_flutuante.hpp"
 
 namespace calor2d {
 namespace {

@@ -11,9 +11,9 @@
 #include "coeficientes/coeficientes.hpp"
 #include "erro_padrao_teste.hpp"
 #include "malha_teste.hpp"
+#include "matematica/seno.hpp"
+#include "plataforma/ponto_flutuante.hpp"
 #include "processamento/processamento.hpp"
-#include "servicos/plataforma.hpp"
-#include "servicos/seno.hpp"
 
 namespace calor2d {
 namespace {

@@ -14,8 +14,8 @@
 #include "coeficientes/coeficientes.hpp"
 #include "estudo.hpp"
 #include "malha_teste.hpp"
+#include "matematica/seno.hpp"
 #include "processamento/processamento.hpp"
-#include "servicos/seno.hpp"
 #include "solver/gauss_seidel.hpp"
 
 namespace calor2d {

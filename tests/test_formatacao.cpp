@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "dados/formatacao.hpp"
+#include "resultados/formatacao.hpp"
 
 namespace calor2d {
 namespace {

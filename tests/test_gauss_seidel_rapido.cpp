@@ -21,8 +21,10 @@
 #include "erro_padrao_teste.hpp"
 #include "execucao_teste.hpp"
 #include "malha_teste.hpp"
+#include "plataforma/maquina.hpp"
+#include "plataforma/ponto_flutuante.hpp"
 #include "processamento/processamento.hpp"
-#include "servicos/plataforma.hpp"
+#include "servicos/threads.hpp"
 #include "solver/gauss_seidel.hpp"
 #include "solver/gauss_seidel_rapido.hpp"
 
@@ -35,8 +37,7 @@ void varrer_simples(Estado& e, int varreduras) {
 }
 
 void varrer_rapido(Estado& e, std::int64_t varreduras, const MotorRapido& m) {
-  gauss_seidel_rapido(e.T, e.ap, e.ae, e.aw, e.an, e.as, e.ane, e.anw, e.ase, e.asw, e.bp, e.N1f, e.N2f, e.Ntf,
-                      varreduras, m);
+  gauss_seidel_rapido(sistema_discreto(e), varreduras, m);
 }
 
 using Valores = std::vector<double>;

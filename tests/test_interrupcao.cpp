@@ -13,7 +13,7 @@
 #include <string>
 
 #include "execucao_teste.hpp"
-#include "servicos/plataforma.hpp"
+#include "plataforma/arquivos.hpp"
 
 namespace calor2d::teste {
 namespace {

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <string>
 
-#include "dados/dados.hpp"
-#include "dados/entrada.hpp"
+#include "entrada/entrada.hpp"
+#include "entrada/leitura_dados.hpp"
 #include "execucao_teste.hpp"
 #include "servicos/falha.hpp"
 

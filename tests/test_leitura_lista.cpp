@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "dados/leitura_lista.hpp"
+#include "entrada/leitura_lista.hpp"
 #include "execucao_teste.hpp"
-#include "servicos/plataforma.hpp"
+#include "plataforma/ponto_flutuante.hpp"
 
 namespace calor2d {
 namespace {
@@ -196,7 +196,7 @@ TEST(LeituraLista, ArquivoIlegivelEArquivoQueNaoSeAbre) {
   Entrada f = Entrada::abrir(pasta.string(), 1);  // a folder opens but cannot be read
   int v = 0;
   const Item itens[] = {{v, "v"}};
-  EXPECT_EQ(numero_do_erro(ler_lista(f, itens).erro), 6500);
+  EXPECT_EQ(ler_lista(f, itens).erro, ErroLista::arquivo_ilegivel);
   try {
     Entrada::abrir((pasta / "nao" / "existe.txt").string(), 1);
     FAIL();
@@ -215,10 +215,10 @@ void converter_com_armadilhas() {
   double a = 0, b = 1;
   const Item um[] = {{a, "a"}};
   const Item outro[] = {{b, "b"}};
-  const int n = numero_do_erro(ler_lista(f, um).erro);
+  const bool estouro = ler_lista(f, um).erro == ErroLista::real_fora_da_faixa;
   Entrada g = Entrada::de_memoria("t.txt", "1e-400\n");
   const bool zero = ler_lista(g, outro).erro == ErroLista::nenhum && b == 0.0;
-  std::_Exit(n == 6102 && zero ? 7 : 8);
+  std::_Exit(estouro && zero ? 7 : 8);
 }
 
 TEST(LeituraLista, ConversaoComArmadilhasLigadas) {

@@ -7,8 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "dados/dados.hpp"
-#include "dados/leitura_malha.hpp"
+#include "entrada/leitura_malha.hpp"
 #include "execucao_teste.hpp"
 #include "processamento/processamento.hpp"
 #include "servicos/falha.hpp"

@@ -19,13 +19,14 @@
 
 
 #include "coeficientes/coeficientes.hpp"
-#include "dados/dados.hpp"
+#include "entrada/leitura_malha.hpp"
 #include "erro_padrao_teste.hpp"
 #include "execucao_teste.hpp"
 #include "gerador.hpp"
+#include "matematica/seno.hpp"
 #include "processamento/processamento.hpp"
+#include "resultados/analitica.hpp"
 #include "servicos/falha.hpp"
-#include "servicos/seno.hpp"
 #include "solver/gauss_seidel.hpp"
 
 namespace calor2d::malha {

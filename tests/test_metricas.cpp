@@ -11,8 +11,8 @@
 #include "coeficientes/coeficientes.hpp"
 #include "erro_padrao_teste.hpp"
 #include "malha_teste.hpp"
+#include "plataforma/ponto_flutuante.hpp"
 #include "servicos/falha.hpp"
-#include "servicos/plataforma.hpp"
 
 namespace calor2d {
 namespace {

@@ -14,8 +14,9 @@
 #include "execucao_teste.hpp"
 #include "gerador.hpp"
 #include "paralelo.hpp"
+#include "matematica/seno.hpp"
 #include "processamento/processamento.hpp"
-#include "servicos/seno.hpp"
+#include "resultados/analitica.hpp"
 
 namespace calor2d {
 namespace {
@@ -34,10 +35,7 @@ void montar(Estado& e, int N1, int N2, int tipo, int problema) {
   e.pi = pi;
   e.problema = problema;
   malha::carregar_malha(malha::gerar_malha(o), e);
-  alocar_campos(e);
-  metricas(e);
-  zerar_sistema(e);
-  montar_sistema(e);
+  construir_sistema(e);
 }
 
 // The tolerance's promise: PETSc's solution is off the exact one of the
@@ -208,8 +206,8 @@ TEST(ProgramasSobMpirun, EscolhaNaLinhaDeComando) {
   for (const char* programa : {CALOR2D_CAMPO, CALOR2D_ESTUDO}) {
     for (const char* valor : {"lu2", "PETSC", analise::petsc_disponivel() ? "x" : "petsc"}) {
       const Saida r = executar({}, programa, std::string("--solucao ") + valor, pasta);
-      // calor2d-campo tells a bad command line apart (2); calor2d-estudo does not (1).
-      EXPECT_EQ(r.estado, programa == std::string(CALOR2D_CAMPO) ? 2 : 1) << programa << " " << valor;
+      // A bad command line exits 2 in every tool, apart from a failed run (1).
+      EXPECT_EQ(r.estado, 2) << programa << " " << valor;
       EXPECT_NE(r.erro.find(aceitas + " (got " + valor + ")"), std::string::npos) << r.erro;
     }
   }

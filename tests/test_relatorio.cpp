@@ -22,11 +22,10 @@
 #include <string>
 #include <thread>
 
-#include "dados/dados.hpp"
-#include "dados/relatorio.hpp"
 #include "erro_padrao_teste.hpp"
 #include "execucao_teste.hpp"
 #include "processamento/processamento.hpp"
+#include "resultados/relatorio.hpp"
 #include "servicos/falha.hpp"
 
 namespace calor2d {
@@ -290,7 +289,7 @@ class NomeQueNaoPodeSerAberto : public Listagem {
       relatorio(e);
       ADD_FAILURE() << "the listing was written";
     } catch (const ErroDeExecucao& erro) {
-      EXPECT_EQ(erro.falha.numero, numero::abrir);
+      EXPECT_EQ(erro.falha.numero, 6400);
       EXPECT_EQ(erro.falha.instrucao, Instrucao::OPEN);
       EXPECT_EQ(erro.falha.arquivo, esperado);
       EXPECT_THAT(erro.falha.descricao, testing::StartsWith("the results listing cannot be opened for writing: "));

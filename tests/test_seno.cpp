@@ -24,11 +24,12 @@
 #include "erro_padrao_teste.hpp"
 #include "execucao_teste.hpp"
 #include "malha_teste.hpp"
+#include "matematica/seno.hpp"
+#include "matematica/seno_interno.hpp"
+#include "plataforma/ponto_flutuante.hpp"
 #include "processamento/processamento.hpp"
 #include "referencia_seno.hpp"
-#include "servicos/plataforma.hpp"
-#include "servicos/seno.hpp"
-#include "servicos/seno_interno.hpp"
+#include "resultados/analitica.hpp"
 
 namespace calor2d {
 namespace {

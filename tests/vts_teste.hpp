@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "servicos/plataforma.hpp"
+#include "plataforma/processos.hpp"
 
 namespace calor2d::teste {
 

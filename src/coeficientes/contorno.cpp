@@ -21,7 +21,7 @@
 #include <cmath>
 
 #include "coeficientes/coeficientes.hpp"
-#include "servicos/seno.hpp"
+#include "matematica/seno.hpp"
 
 namespace calor2d {
 

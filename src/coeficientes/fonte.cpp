@@ -8,7 +8,7 @@
 // the midpoint rule. Jp enters with its sign.
 
 #include "coeficientes/coeficientes.hpp"
-#include "servicos/seno.hpp"
+#include "matematica/seno.hpp"
 
 namespace calor2d {
 

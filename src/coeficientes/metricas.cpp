@@ -18,8 +18,7 @@
 #include <string>
 
 #include "coeficientes/coeficientes.hpp"
-#include "dados/leitura_malha.hpp"
-#include "servicos/falha.hpp"
+#include "variaveis/malha.hpp"
 
 namespace calor2d {
 
@@ -56,7 +55,7 @@ void metricas(Estado& e) {
 
   // No coordinate is looked up before every corner the steps read is known
   // to be a vertex of the mesh.
-  conferir_vertices_reais(e, std::string(nome_aparado(e.nome_entrada)) + "_vert_fict.txt");
+  conferir_vertices_reais(e, std::string(nome_aparado(e.nome_entrada)) + sufixo_tabela);
 
   // 1. Every derivative starts at 0: what no later step writes stays 0.
   for (Campo* c : {&e.x_ksi_e, &e.y_ksi_e, &e.x_ksi_n, &e.y_ksi_n, &e.x_eta_e, &e.y_eta_e, &e.x_eta_n, &e.y_eta_n})

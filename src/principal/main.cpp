@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "plataforma/arquivos.hpp"
+#include "plataforma/maquina.hpp"
+#include "plataforma/ponto_flutuante.hpp"
 #include "processamento/processamento.hpp"
-#include "servicos/plataforma.hpp"
 #include "variaveis/estado.hpp"
 
 namespace {

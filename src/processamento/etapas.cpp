@@ -1,11 +1,14 @@
 #include <cstdint>
 
 #include "coeficientes/coeficientes.hpp"
-#include "dados/dados.hpp"
+#include "entrada/leitura_dados.hpp"
+#include "entrada/leitura_malha.hpp"
+#include "matematica/seno.hpp"
+#include "plataforma/maquina.hpp"
 #include "processamento/processamento.hpp"
+#include "resultados/analitica.hpp"
+#include "resultados/relatorio.hpp"
 #include "servicos/memoria.hpp"
-#include "servicos/plataforma.hpp"
-#include "servicos/seno.hpp"
 #include "solver/gauss_seidel_rapido.hpp"
 
 namespace calor2d {
@@ -14,10 +17,7 @@ void etapa_processamento(Estado& e) {
   e.pi = pi;  // arccos(-1), correctly rounded
   leitura_dados(e);
   leitura_malha(e);
-  alocar_campos(e);
-  metricas(e);
-  zerar_sistema(e);
-  montar_sistema(e);
+  construir_sistema(e);
   resolver(e);
 }
 
@@ -26,6 +26,15 @@ void etapa_pos_processamento(Estado& e) {
   ficticios_analiticos(e);
   temperatura_media(e);
   relatorio(e);
+}
+
+void construir_sistema(Estado& e) { construir_sistema_com_memoria(e, memoria_disponivel()); }
+
+void construir_sistema_com_memoria(Estado& e, std::uint64_t disponivel) {
+  alocar_campos_com_memoria(e, disponivel);
+  metricas(e);
+  zerar_sistema(e);
+  montar_sistema(e);
 }
 
 // The 28 field arrays, Ntf entries each, in their fixed order.
@@ -67,8 +76,7 @@ void montar_sistema(Estado& e) {
 // call to the next, so the calls are one run of itmax*itsolver sweeps
 // (counted in 64 bits), given to the fastest engine for the grid.
 void resolver(Estado& e) {
-  gauss_seidel_varreduras(e.T, e.ap, e.ae, e.aw, e.an, e.as, e.ane, e.anw, e.ase, e.asw, e.bp, e.N1f, e.N2f,
-                          e.Ntf, total_de_varreduras(e.itmax, e.itsolver));
+  gauss_seidel_varreduras(sistema_discreto(e), total_de_varreduras(e.itmax, e.itsolver));
 }
 
 }  // namespace calor2d

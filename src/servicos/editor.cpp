@@ -1,7 +1,7 @@
 #include "servicos/editor.hpp"
 
+#include "plataforma/processos.hpp"
 #include "servicos/falha.hpp"
-#include "servicos/plataforma.hpp"
 
 namespace calor2d {
 

@@ -11,6 +11,8 @@ namespace {
 // The one switch of the failure path, set before the run starts.
 std::atomic<ModoDeFalha> modo_atual{ModoDeFalha::sair};
 
+}  // namespace
+
 const char* palavra(Instrucao i) {
   switch (i) {
     case Instrucao::READ: return "READ";
@@ -23,21 +25,18 @@ const char* palavra(Instrucao i) {
   return "";
 }
 
-}  // namespace
-
-Falha falha_arquivo(int numero, Instrucao instrucao, std::string_view arquivo, std::string descricao) {
-  return Falha{'F', numero, instrucao, std::string(arquivo), std::move(descricao)};
+Falha falha_arquivo(Codigo codigo, std::string_view arquivo, std::string descricao) {
+  const Catalogado& c = no_catalogo(codigo);
+  return Falha{c.letra, c.numero, c.instrucao, std::string(arquivo), std::move(descricao)};
 }
 
-Falha falha_alocacao(int numero, std::string descricao) {
-  return Falha{'F', numero, Instrucao::nenhuma, {}, std::move(descricao)};
-}
+Falha falha_alocacao(Codigo codigo, std::string descricao) { return falha_arquivo(codigo, {}, std::move(descricao)); }
 
-Falha falha_matematica(int numero) {
-  const char* d = numero == numero::invalida           ? "invalid"
-                  : numero == numero::divisao_por_zero ? "divide by zero"
+Falha falha_matematica(Codigo codigo) {
+  const char* d = codigo == Codigo::invalida           ? "invalid"
+                  : codigo == Codigo::divisao_por_zero ? "divide by zero"
                                                        : "overflow";
-  return Falha{'M', numero, Instrucao::MATH, {}, std::string("floating-point error: ") + d};
+  return falha_arquivo(codigo, {}, std::string("floating-point error: ") + d);
 }
 
 std::string texto_do_relatorio(const Falha& f) {
@@ -57,6 +56,13 @@ std::string texto_do_relatorio(const Falha& f) {
   t += f.descricao;
   t += "\r\n";
   return t;
+}
+
+const RelatoriosMatematicos& relatorios_matematicos() {
+  static const RelatoriosMatematicos r{texto_do_relatorio(falha_matematica(Codigo::invalida)),
+                                       texto_do_relatorio(falha_matematica(Codigo::divisao_por_zero)),
+                                       texto_do_relatorio(falha_matematica(Codigo::estouro))};
+  return r;
 }
 
 void definir_modo_de_falha(ModoDeFalha modo) { modo_atual.store(modo); }

@@ -3,13 +3,14 @@
 // and exit status 1:
 //
 //   <CR LF>
-//   run-time error F6501: READ(dados_poisson.txt)<CR LF>
+//   run-time error <letter><number>: READ(dados_poisson.txt)<CR LF>
 //   - end of file: expected the value of itmax (line 5)<CR LF>
 //
-// The letter is F for files and allocations, M for floating-point
-// exceptions; the number is 6000 plus a code. Reports are formed here and
-// only here.
+// The letter and the number come from the catalogue of failures. Reports
+// are formed here and only here.
 
+#include <cstddef>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -19,22 +20,65 @@ namespace calor2d {
 // The statement that failed, as the report names it.
 enum class Instrucao { nenhuma, READ, WRITE, OPEN, CLOSE, MATH };
 
-// Numbers of the failures that are not read errors of the record reader.
-namespace numero {
-inline constexpr int abrir = 6400;           // OPEN: a file cannot be opened
-inline constexpr int escrever = 6510;        // WRITE: a file cannot be written or replaced
-inline constexpr int fechar = 6530;          // CLOSE: a file cannot be closed
-inline constexpr int malha_volume = 6505;    // READ: volume number outside 1..Ntf
-inline constexpr int malha_vertice = 6506;   // READ: vertex number outside 1..Nvt
-inline constexpr int malha_contagem = 6507;  // READ: negative count in the mesh header
-inline constexpr int nome_com_nulo = 6508;   // READ: a name for a file holds a NUL byte
-inline constexpr int nova_alocacao = 6316;   // an array allocated a second time
-inline constexpr int memoria = 6772;         // the storage for an array cannot be obtained
-inline constexpr int invalida = 6101;        // M: invalid operation
-inline constexpr int divisao_por_zero = 6103;  // M: division by zero
-inline constexpr int estouro = 6104;           // M: overflow
-}  // namespace numero
+// "READ", "WRITE", ...; "" for none.
+const char* palavra(Instrucao i);
 
+// Every failure a run can end with, each once. Its letter, number and
+// statement stand in the catalogue below, and nowhere else.
+enum class Codigo {
+  // A read statement (the record reader).
+  inteiro_fora_da_faixa,  // an integer or a repeat count outside -2147483648 .. 2147483647
+  caractere_invalido,     // an invalid character in an integer or a repeat count
+  real_fora_da_faixa,     // a real above the 8-byte range
+  real_invalido,          // a real that does not match the real form
+  dois_sustenidos,        // two # signs in an integer
+  base_fora_da_faixa,     // the base of b#digits outside 2 .. 36
+  arquivo_ilegivel,       // the file cannot be read
+  fim_do_arquivo,         // the file ends while a value is still needed
+  repeticao_nula,         // a repeat count of 0, missing or negative
+  segundo_asterisco,      // a second asterisk inside a repeated value
+  numero_delimitado,      // a quoted or parenthesised value for a number
+  // The values of the mesh files and of the run data file.
+  volume_fora_da_faixa,   // vertex table: a volume number outside 1 .. Ntf
+  vertice_fora_da_faixa,  // vertex table: a vertex number outside 1 .. Nvt
+  contagem_negativa,      // mesh header: a negative count
+  nome_com_nulo,          // run data file: a name of a file holding a NUL byte
+  // Files.
+  abertura,    // a file cannot be opened
+  escrita,     // a file cannot be written or put in place
+  fechamento,  // a file cannot be closed
+  // Arrays.
+  nova_alocacao,  // an array allocated a second time
+  memoria,        // the storage for an array cannot be obtained, or a count is too large
+  // Floating-point exceptions.
+  invalida,
+  divisao_por_zero,
+  estouro,
+};
+
+// How the report names a failure: "run-time error <letter><number>: READ(...)".
+struct Catalogado {
+  char letra;  // F for files and allocations, M for floating-point exceptions
+  int numero;  // 6000 plus a code
+  Instrucao instrucao;
+};
+
+// The catalogue, in the order of Codigo.
+inline constexpr Catalogado catalogo[] = {
+    {'F', 6100, Instrucao::READ},  {'F', 6101, Instrucao::READ},    {'F', 6102, Instrucao::READ},
+    {'F', 6103, Instrucao::READ},  {'F', 6302, Instrucao::READ},    {'F', 6303, Instrucao::READ},
+    {'F', 6500, Instrucao::READ},  {'F', 6501, Instrucao::READ},    {'F', 6502, Instrucao::READ},
+    {'F', 6503, Instrucao::READ},  {'F', 6504, Instrucao::READ},    {'F', 6505, Instrucao::READ},
+    {'F', 6506, Instrucao::READ},  {'F', 6507, Instrucao::READ},    {'F', 6508, Instrucao::READ},
+    {'F', 6400, Instrucao::OPEN},  {'F', 6510, Instrucao::WRITE},   {'F', 6530, Instrucao::CLOSE},
+    {'F', 6316, Instrucao::nenhuma}, {'F', 6772, Instrucao::nenhuma}, {'M', 6101, Instrucao::MATH},
+    {'M', 6103, Instrucao::MATH},  {'M', 6104, Instrucao::MATH},
+};
+static_assert(std::size(catalogo) == static_cast<std::size_t>(Codigo::estouro) + 1);
+
+constexpr const Catalogado& no_catalogo(Codigo c) { return catalogo[static_cast<std::size_t>(c)]; }
+
+// One failure as its report gives it.
 struct Falha {
   char letra = 'F';
   int numero = 0;
@@ -43,12 +87,23 @@ struct Falha {
   std::string descricao;  // the text after "- "
 };
 
-Falha falha_arquivo(int numero, Instrucao instrucao, std::string_view arquivo, std::string descricao);
-Falha falha_alocacao(int numero, std::string descricao);
-Falha falha_matematica(int numero);
+// A failure of a statement on the file `arquivo`.
+Falha falha_arquivo(Codigo codigo, std::string_view arquivo, std::string descricao);
+// A failure of no statement: an allocation.
+Falha falha_alocacao(Codigo codigo, std::string descricao);
+// A floating-point exception.
+Falha falha_matematica(Codigo codigo);
 
 // The whole report, CR LF line ends included.
 std::string texto_do_relatorio(const Falha& f);
+
+// The reports of the three floating-point exceptions, formed at the first
+// call, which preparar_ponto_flutuante makes before any trap can fire: a
+// trap's handler then only writes their bytes.
+struct RelatoriosMatematicos {
+  std::string invalida, divisao_por_zero, estouro;
+};
+const RelatoriosMatematicos& relatorios_matematicos();
 
 // What ending a run means: write the report and exit with status 1 (the
 // program), or throw ErroDeExecucao carrying the report (tests, fuzzing).

@@ -8,7 +8,7 @@
 
 namespace calor2d {
 
-// Ends the run with F6772 when `bytes` exceeds `disponivel`; `o_que` names
+// Ends the run with Codigo::memoria when `bytes` exceeds `disponivel`; `o_que` names
 // the arrays in the description.
 void exigir_memoria(std::uint64_t bytes, std::uint64_t disponivel, std::string_view o_que);
 

@@ -10,12 +10,12 @@ namespace {
 
 template <typename Valor>
 std::unique_ptr<Valor[]> obter(std::unique_ptr<Valor[]>& atual, std::int64_t n) {
-  if (atual) encerrar(falha_alocacao(numero::nova_alocacao, "an array of the run was allocated a second time"));
+  if (atual) encerrar(falha_alocacao(Codigo::nova_alocacao, "an array of the run was allocated a second time"));
   if (n < 0 || static_cast<std::uint64_t>(n) > SIZE_MAX / sizeof(Valor))
-    encerrar(falha_alocacao(numero::memoria, "an array of the run is larger than the address space"));
+    encerrar(falha_alocacao(Codigo::memoria, "an array of the run is larger than the address space"));
   // Value-initialised: every entry starts at zero.
   std::unique_ptr<Valor[]> novo(new (std::nothrow) Valor[n > 0 ? n : 1]());
-  if (!novo) encerrar(falha_alocacao(numero::memoria, "the storage for an array of the run could not be obtained"));
+  if (!novo) encerrar(falha_alocacao(Codigo::memoria, "the storage for an array of the run could not be obtained"));
   return novo;
 }
 

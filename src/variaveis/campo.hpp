@@ -12,8 +12,9 @@ namespace calor2d {
 
 class Campo {
  public:
-  // Allocates n entries set to 0.0. Ends the run with F6316 when the array
-  // already exists and with F6772 when the storage cannot be obtained.
+  // Allocates n entries set to 0.0. Ends the run with Codigo::nova_alocacao
+  // when the array already exists and with Codigo::memoria when the storage
+  // cannot be obtained.
   void alocar(std::int64_t n);
 
   double& operator[](std::int64_t P) { return dados_[P - 1]; }

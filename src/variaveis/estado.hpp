@@ -3,25 +3,10 @@
 // and they live from the start of the run to its end. Scalars start at zero;
 // arrays are allocated once, when their sizes are known.
 
-#include <array>
-#include <string_view>
-
 #include "variaveis/campo.hpp"
+#include "variaveis/nome.hpp"
 
 namespace calor2d {
-
-// A name read from the run data file: 120 bytes, blank-padded.
-inline constexpr int comprimento_nome = 120;
-using Nome = std::array<char, comprimento_nome>;
-
-inline Nome nome_em_branco() {
-  Nome n;
-  n.fill(' ');
-  return n;
-}
-
-// The name without its leading and trailing blanks.
-std::string_view nome_aparado(const Nome& nome);
 
 struct Estado {
   // Run data file.

@@ -8,13 +8,13 @@
 #include <iterator>
 
 #include "coeficientes/coeficientes.hpp"
-#include "dados/dados.hpp"
-#include "dados/entrada.hpp"
-#include "dados/leitura_lista.hpp"
-#include "dados/leitura_malha.hpp"
+#include "entrada/entrada.hpp"
+#include "entrada/leitura_dados.hpp"
+#include "entrada/leitura_lista.hpp"
+#include "entrada/leitura_malha.hpp"
+#include "matematica/seno.hpp"
 #include "processamento/processamento.hpp"
 #include "servicos/falha.hpp"
-#include "servicos/seno.hpp"
 #include "variaveis/estado.hpp"
 
 namespace calor2d::arnes {
@@ -124,16 +124,11 @@ std::string processar(std::span<const std::uint8_t> bytes, std::uint64_t memoria
     ler_dados(e, dados);
     const std::string base(nome_aparado(e.nome_entrada));
     for (const char* sufixo : {sufixo_cabecalho, sufixo_tabela, sufixo_centroides}) arquivos.push_back(base + sufixo);
-    Entrada cabecalho = Entrada::de_memoria(arquivos[1], partes[1]);
-    ler_cabecalho(e, cabecalho, memoria);
-    Entrada tabela = Entrada::de_memoria(arquivos[2], partes[2]);
-    ler_tabela(e, tabela);
-    Entrada centroides = Entrada::de_memoria(arquivos[3], partes[3]);
-    ler_centroides(e, centroides);
-    alocar_campos_com_memoria(e, memoria);
-    metricas(e);
-    zerar_sistema(e);
-    montar_sistema(e);
+    ArquivosDaMalha malha(base, [&partes](const std::string& nome, int canal) {
+      return Entrada::de_memoria(nome, partes[canal]);
+    });
+    entrar_malha(e, malha, memoria);
+    construir_sistema_com_memoria(e, memoria);
     e.itmax = std::min(e.itmax, 3);
     e.itsolver = std::min(e.itsolver, 3);
     resolver(e);
@@ -146,10 +141,10 @@ std::string processar(std::span<const std::uint8_t> bytes, std::uint64_t memoria
   const int excecoes = std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
   std::feclearexcept(FE_ALL_EXCEPT);
   if (excecoes != 0) {
-    const int numero = (excecoes & FE_INVALID)     ? numero::invalida
-                       : (excecoes & FE_DIVBYZERO) ? numero::divisao_por_zero
-                                                   : numero::estouro;
-    return conferir_relatorio(texto_do_relatorio(falha_matematica(numero)), arquivos);
+    const Codigo codigo = (excecoes & FE_INVALID)     ? Codigo::invalida
+                          : (excecoes & FE_DIVBYZERO) ? Codigo::divisao_por_zero
+                                                      : Codigo::estouro;
+    return conferir_relatorio(texto_do_relatorio(falha_matematica(codigo)), arquivos);
   }
   for (std::int64_t P = 1; P <= e.Ntf; ++P)
     if (!std::isfinite(e.T[P])) return "T(" + std::to_string(P) + ") is not finite, yet no exception was raised";

@@ -4,8 +4,8 @@
 #include <sstream>
 
 #include "arnes.hpp"
+#include "matematica/seno.hpp"
 #include "referencia_seno.hpp"
-#include "servicos/seno.hpp"
 
 namespace calor2d::arnes {
 

@@ -4,7 +4,8 @@
 #include <stdexcept>
 
 #include "analise.hpp"
-#include "servicos/plataforma.hpp"
+#include "plataforma/arquivos.hpp"
+#include "plataforma/processos.hpp"
 
 namespace calor2d::analise {
 

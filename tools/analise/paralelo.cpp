@@ -8,7 +8,8 @@
 #include <stdexcept>
 
 #include "modulo_petsc.hpp"
-#include "servicos/plataforma.hpp"
+#include "plataforma/ponto_flutuante.hpp"
+#include "plataforma/processos.hpp"
 
 namespace calor2d::analise {
 

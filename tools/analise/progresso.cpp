@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "analise.hpp"
-#include "servicos/plataforma.hpp"
+#include "plataforma/maquina.hpp"
 
 namespace calor2d::analise {
 

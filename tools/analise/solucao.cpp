@@ -8,7 +8,7 @@
 
 #include "analise.hpp"
 #include "paralelo.hpp"
-#include "servicos/plataforma.hpp"
+#include "plataforma/maquina.hpp"
 
 namespace calor2d::analise {
 

@@ -7,13 +7,13 @@
 #include <iterator>
 
 #include "campo.hpp"
-#include "coeficientes/coeficientes.hpp"
-#include "dados/dados.hpp"
-#include "dados/entrada.hpp"
-#include "dados/leitura_malha.hpp"
+#include "entrada/entrada.hpp"
+#include "entrada/leitura_dados.hpp"
+#include "entrada/leitura_malha.hpp"
+#include "matematica/seno.hpp"
+#include "plataforma/maquina.hpp"
 #include "processamento/processamento.hpp"
 #include "servicos/falha.hpp"
-#include "servicos/plataforma.hpp"
 
 namespace calor2d::campo {
 
@@ -89,19 +89,9 @@ bool ler_malha(const fs::path& base, Estado& e, MalhaLida& m, Problemas& p) {
   faltam += existe(m.centroides, "the centroids of the volumes", p) ? 0 : 1;
   if (faltam > 0) return false;
   try {
-    {
-      Entrada f = Entrada::abrir(m.cabecalho.string(), 1);
-      ler_cabecalho(e, f, memoria_disponivel());
-      m.linhas_a_mais[0] = registros_a_mais(f);
-    }
-    {
-      Entrada f = Entrada::abrir(m.tabela.string(), 2);
-      ler_tabela(e, f);
-      m.linhas_a_mais[1] = registros_a_mais(f);
-    }
-    Entrada f = Entrada::abrir(m.centroides.string(), 3);
-    ler_centroides(e, f);
-    m.linhas_a_mais[2] = registros_a_mais(f);
+    ArquivosDaMalha arquivos(base.string(), [](const std::string& nome, int canal) { return Entrada::abrir(nome, canal); });
+    arquivos.lido = [&m](Entrada& f) { m.linhas_a_mais[f.canal() - 1] = registros_a_mais(f); };
+    entrar_malha(e, arquivos, memoria_disponivel());
     // Every measure of the check and every file is made of real volumes.
     if (e.N1 < 1 || e.N2 < 1) {
       p.push_back({Especie::contagens, m.cabecalho.string() + ": N1 = " + std::to_string(e.N1) + " and N2 = " +
@@ -109,8 +99,8 @@ bool ler_malha(const fs::path& base, Estado& e, MalhaLida& m, Problemas& p) {
                                            ": expected a grid of at least one real volume along ksi and along eta"});
       return false;
     }
-    alocar_campos(e);
-    metricas(e);
+    e.pi = pi;  // as a run sets it
+    construir_sistema(e);
   } catch (const ErroDeExecucao& x) {
     p.push_back({Especie::arquivo, em_uma_linha(x.falha)});
     return false;

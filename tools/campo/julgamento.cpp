@@ -5,7 +5,7 @@
 
 #include "campo.hpp"
 #include "processamento/processamento.hpp"
-#include "servicos/seno.hpp"
+#include "resultados/analitica.hpp"
 #include "solver/gauss_seidel_rapido.hpp"
 
 namespace calor2d::campo {
@@ -57,11 +57,8 @@ void copiar(const Estado& e, const Campo& de, Campo& para) {
 
 Julgamento julgar(Estado& e, const Listagem& tabela, Campos& c, const OpcoesJulgamento& o) {
   Julgamento j;
-  e.pi = pi;  // as a run sets it
   j.analitica = e.problema == 1 || e.problema == 2;
   j.varreduras = total_de_varreduras(tabela.itmax, tabela.itsolver);
-  zerar_sistema(e);
-  montar_sistema(e);
   c.T.alocar(e.Ntf);
   c.direto.alocar(e.Ntf);
   c.residuo.alocar(e.Ntf);

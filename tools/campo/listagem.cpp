@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "campo.hpp"
-#include "dados/formatacao.hpp"
+#include "resultados/formatacao.hpp"
 
 namespace calor2d::campo {
 

@@ -2,7 +2,7 @@
 // status.
 
 #include "campo.hpp"
-#include "servicos/plataforma.hpp"
+#include "plataforma/maquina.hpp"
 
 namespace calor2d::campo {
 

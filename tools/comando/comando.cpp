@@ -7,7 +7,7 @@
 #include <limits>
 #include <new>
 
-#include "servicos/plataforma.hpp"
+#include "matematica/real_mais_proximo.hpp"
 
 namespace calor2d::comando {
 

@@ -11,8 +11,9 @@
 #include "comando.hpp"
 #include "estudo.hpp"
 #include "paralelo.hpp"
+#include "plataforma/maquina.hpp"
+#include "plataforma/ponto_flutuante.hpp"
 #include "progresso.hpp"
-#include "servicos/plataforma.hpp"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <cmath>
 
-#include "coeficientes/coeficientes.hpp"
 #include "estudo.hpp"
+#include "matematica/seno.hpp"
 #include "processamento/processamento.hpp"
-#include "servicos/seno.hpp"
+#include "resultados/analitica.hpp"
 
 namespace calor2d::estudo {
 
@@ -46,10 +46,7 @@ ResultadoMalha estudar_malha(const Opcoes& o, Dimensao d, const ProdutorDeMalha&
   fase(Fase::gerando);
   r.nota = produtor(d, e);
   fase(Fase::resolvendo);
-  alocar_campos(e);
-  metricas(e);
-  zerar_sistema(e);
-  montar_sistema(e);
+  construir_sistema(e);
   r.solucao = analise::resolver_sistema(e, o.solucao);
 
   if (o.varreduras > 0) {

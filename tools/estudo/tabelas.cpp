@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "estudo.hpp"
-#include "servicos/plataforma.hpp"
+#include "matematica/real_mais_proximo.hpp"
 
 namespace calor2d::estudo {
 

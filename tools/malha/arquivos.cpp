@@ -6,7 +6,9 @@
 #include <string>
 
 #include "gerador.hpp"
-#include "servicos/plataforma.hpp"
+#include "plataforma/arquivos.hpp"
+#include "plataforma/maquina.hpp"
+#include "variaveis/malha.hpp"
 
 namespace calor2d::malha {
 
@@ -28,33 +30,50 @@ void inteiro(std::string& t, int v) {
 
 }  // namespace
 
+namespace {
+
+// A grid made in memory as the origin of a mesh: its values as they stand.
+class GradeEmMemoria final : public OrigemDaMalha {
+ public:
+  explicit GradeEmMemoria(const Malha& m) : m_(m) {}
+
+  void cabecalho(Estado& e) override {
+    e.N1 = m_.N1;
+    e.N2 = m_.N2;
+    e.N1v = m_.N1v;
+    e.N2v = m_.N2v;
+    e.tipo_malha = m_.tipo;
+  }
+  void vertices(Estado& e) override {
+    e.deta = m_.deta;
+    e.dksi = m_.dksi;
+    for (int k = 1; k <= e.Nvt; ++k) {
+      e.x[k] = m_.x[k - 1];
+      e.y[k] = m_.y[k - 1];
+    }
+  }
+  void tabela(Estado& e) override {
+    for (int P = 1; P <= e.Ntf; ++P)
+      for (int c = 1; c <= 4; ++c) e.vert(P, c) = m_.vert[P - 1][c - 1];
+  }
+  void centroides(Estado& e) override {
+    for (int P = 1; P <= e.Ntf; ++P) {
+      e.xp[P] = m_.xp[P - 1];
+      e.yp[P] = m_.yp[P - 1];
+    }
+  }
+  std::string nome_do_cabecalho() const override { return "the grid's header"; }
+  std::string nome_da_tabela() const override { return "the grid's vertex table"; }
+
+ private:
+  const Malha& m_;
+};
+
+}  // namespace
+
 void carregar_malha(const Malha& m, Estado& e) {
-  e.N1 = m.N1;
-  e.N2 = m.N2;
-  e.N1v = m.N1v;
-  e.N2v = m.N2v;
-  e.tipo_malha = m.tipo;
-  e.deta = m.deta;
-  e.dksi = m.dksi;
-  e.N1f = m.N1 + 2;
-  e.N2f = m.N2 + 2;
-  e.Nt = m.N1 * m.N2;
-  e.Ntf = e.N1f * e.N2f;
-  e.Nvt = m.N1v * m.N2v;
-  e.x.alocar(e.Nvt);
-  e.y.alocar(e.Nvt);
-  e.vert.alocar(e.Ntf);
-  e.xp.alocar(e.Ntf);
-  e.yp.alocar(e.Ntf);
-  for (int k = 1; k <= e.Nvt; ++k) {
-    e.x[k] = m.x[k - 1];
-    e.y[k] = m.y[k - 1];
-  }
-  for (int P = 1; P <= e.Ntf; ++P) {
-    for (int c = 1; c <= 4; ++c) e.vert(P, c) = m.vert[P - 1][c - 1];
-    e.xp[P] = m.xp[P - 1];
-    e.yp[P] = m.yp[P - 1];
-  }
+  GradeEmMemoria grade(m);
+  entrar_malha(e, grade, memoria_disponivel());
 }
 
 std::string texto_cabecalho(const Malha& m) {

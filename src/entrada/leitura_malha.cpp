@@ -1,0 +1,80 @@
+#include "entrada/leitura_malha.hpp"
+
+#include <cstdint>
+#include <string>
+
+#include "entrada/leitura_lista.hpp"
+#include "plataforma/maquina.hpp"
+#include "servicos/falha.hpp"
+
+namespace calor2d {
+
+namespace {
+
+// A blank base name gives the files ".txt" and so on; every failure on them
+// says where the name came from.
+std::string nota_do_nome(std::string_view base) {
+  return base.empty() ? "the mesh base name (nome_entrada) in dados_poisson.txt is blank" : "";
+}
+
+}  // namespace
+
+ArquivosDaMalha::ArquivosDaMalha(std::string base)
+    : ArquivosDaMalha(base, [nota = nota_do_nome(base)](const std::string& nome, int canal) {
+        return Entrada::abrir(nome, canal, nota);
+      }) {}
+
+ArquivosDaMalha::ArquivosDaMalha(std::string base, Abertura abrir) : base_(std::move(base)), abrir_(std::move(abrir)) {}
+
+void ArquivosDaMalha::fechar() {
+  if (lido) lido(*aberto_);
+  aberto_.reset();
+}
+
+void ArquivosDaMalha::cabecalho(Estado& e) {
+  aberto_.emplace(abrir_(nome_do_cabecalho(), 1));
+  leitura_lista(*aberto_,
+                {{e.N1, "N1"}, {e.N2, "N2"}, {e.N1v, "N1v"}, {e.N2v, "N2v"}, {e.tipo_malha, "tipo_malha"}});
+}
+
+void ArquivosDaMalha::vertices(Estado& e) {
+  leitura_lista(*aberto_, {{e.deta, "deta"}, {e.dksi, "dksi"}});
+  for (int k = 1; k <= e.Nvt; ++k) leitura_lista(*aberto_, {{e.x[k], "x", k}, {e.y[k], "y", k}});
+  fechar();
+}
+
+// Nt lines "k sw se ne nw"; k selects the row its four numbers fill. A null
+// value keeps what the row (or k, from the previous line) held.
+void ArquivosDaMalha::tabela(Estado& e) {
+  aberto_.emplace(abrir_(nome_da_tabela(), 2));
+  Entrada& f = *aberto_;
+  int k = 0;
+  for (int n = 1; n <= e.Nt; ++n) {
+    int v[4] = {};
+    const ResultadoLista r =
+        leitura_lista(f, {{k, "the volume number"}, {v[0], "vert", n}, {v[1], "vert", n}, {v[2], "vert", n},
+                          {v[3], "vert", n}});
+    if (k < 1 || k > e.Ntf)
+      encerrar(falha_arquivo(Codigo::volume_fora_da_faixa, f.nome(),
+                             "line " + std::to_string(r.linha) + " gives volume number " + std::to_string(k) +
+                                 ": expected 1 .. Ntf = " + std::to_string(e.Ntf)));
+    for (int c = 1; c <= 4; ++c)
+      if (r.preenchidos & (std::uint64_t{1} << c)) e.vert(k, c) = v[c - 1];
+  }
+  fechar();
+}
+
+void ArquivosDaMalha::centroides(Estado& e) {
+  aberto_.emplace(abrir_(base_ + sufixo_centroides, 3));
+  for (int P = 1; P <= e.Ntf; ++P) leitura_lista(*aberto_, {{e.xp[P], "xp", P}, {e.yp[P], "yp", P}});
+  fechar();
+}
+
+void leitura_malha_com_memoria(Estado& e, std::uint64_t disponivel) {
+  ArquivosDaMalha arquivos{std::string(nome_aparado(e.nome_entrada))};
+  entrar_malha(e, arquivos, disponivel);
+}
+
+void leitura_malha(Estado& e) { leitura_malha_com_memoria(e, memoria_disponivel()); }
+
+}  // namespace calor2d

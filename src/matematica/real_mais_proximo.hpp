@@ -1,0 +1,13 @@
+#pragma once
+// The nearest double to a decimal text, the same on every system.
+
+namespace calor2d {
+
+// The nearest double to a decimal text (optional sign, digits with at most
+// one point, optional e exponent; the caller has checked its form), the same
+// on every system: a text beyond the 8-byte range yields an infinity instead
+// of ending the run; a text below the smallest magnitude yields the
+// correctly rounded subnormal or a zero of its sign.
+double real_mais_proximo(const char* texto);
+
+}  // namespace calor2d

@@ -1,0 +1,126 @@
+// The atomic writer's policy, the same on every system, over the
+// primitives of sistema.hpp.
+
+#include <cstring>
+#include <string>
+
+#include "plataforma/arquivos.hpp"
+#include "plataforma/sistema.hpp"
+
+namespace calor2d {
+
+namespace {
+
+ResultadoGravacao falhou(Gravacao estado, int erro) { return {estado, std::strerror(erro)}; }
+
+}  // namespace
+
+std::string motivo_dispositivo(std::string_view nome) {
+  return std::string(nome) + " is the name of a device on Windows, not of a file";
+}
+
+ResultadoGravacao Gravador::abrir(const std::string& nome) {
+  abandonar();
+  resultado_ = {};
+  temporario_.clear();
+  regular_ = true;
+
+  // 1. What the name is now. Only a regular file can be replaced: a device
+  //    or a pipe is written in place, through the handle opened there, and
+  //    anything else (a folder, a socket, a file this run may not write, a
+  //    Windows device other than NUL) is refused.
+  const sistema::Alvo alvo = sistema::examinar(nome);
+  alvo_ = alvo.nome;
+  if (!alvo.recusa.empty()) return resultado_ = {Gravacao::sem_abertura, alvo.recusa};
+  if (alvo.erro != 0) return resultado_ = falhou(Gravacao::sem_abertura, alvo.erro);
+  if (alvo.no_lugar != sistema::nenhum) {
+    regular_ = false;
+    resultado_.no_lugar = true;
+    resultado_.nulo = alvo.nulo;
+    arquivo_ = alvo.no_lugar;
+    return resultado_;
+  }
+
+  // 2. A new file of its own in the same folder, so that the rename stays
+  //    within one file system, under a name no other file has (the process
+  //    and a try number). A folder that takes no new file leaves an
+  //    existing file to be written in place, cut to nothing first.
+  const auto fim = alvo_.find_last_of(sistema::separadores);
+  const std::string pasta = fim == std::string::npos ? std::string() : alvo_.substr(0, fim + 1);
+  for (int tentativa = 0;; ++tentativa) {
+    temporario_ = pasta + ".calor2d-" + std::to_string(sistema::processo()) + "-" + std::to_string(tentativa) + ".tmp";
+    int erro = 0;
+    arquivo_ = sistema::criar_temporario(temporario_, erro);
+    if (arquivo_ != sistema::nenhum) break;
+    temporario_.clear();
+    if (sistema::ja_existe(erro) && tentativa < 99) continue;
+    if (!alvo.existe || !sistema::pasta_fechada(erro)) return resultado_ = falhou(Gravacao::sem_abertura, erro);
+    arquivo_ = sistema::abrir_no_lugar(alvo_, erro);
+    if (arquivo_ == sistema::nenhum) return resultado_ = falhou(Gravacao::sem_abertura, erro);
+    resultado_.no_lugar = true;
+    return resultado_;
+  }
+
+  // 3. The new file keeps what the replaced one allowed.
+  if (alvo.existe)
+    if (const int erro = sistema::copiar_permissoes(arquivo_, alvo)) desistir(Gravacao::sem_escrita, erro);
+  return resultado_;
+}
+
+bool Gravador::escrever(std::string_view bytes) {
+  if (arquivo_ == sistema::nenhum) return false;
+  const int erro = sistema::escrever(arquivo_, bytes, regular_);
+  if (erro != 0) desistir(Gravacao::sem_escrita, erro);
+  return erro == 0;
+}
+
+// Every byte flushed to disk (a device or a pipe has no disk to flush to),
+// the file closed; only then the rename.
+ResultadoGravacao Gravador::concluir() {
+  if (arquivo_ == sistema::nenhum) return resultado_;
+  if (regular_)
+    if (const int erro = sistema::descarregar(arquivo_)) {
+      desistir(Gravacao::sem_escrita, erro);
+      return resultado_;
+    }
+  const std::intptr_t arquivo = arquivo_;
+  arquivo_ = sistema::nenhum;
+  if (const int erro = sistema::fechar(arquivo)) {
+    desistir(Gravacao::sem_fechamento, erro);
+    return resultado_;
+  }
+  if (!temporario_.empty()) {
+    if (const int erro = sistema::renomear_temporario(temporario_, alvo_)) {
+      desistir(Gravacao::sem_escrita, erro);
+      return resultado_;
+    }
+    temporario_.clear();
+  }
+  return resultado_;
+}
+
+void Gravador::abandonar() {
+  if (arquivo_ != sistema::nenhum) sistema::fechar(arquivo_);
+  arquivo_ = sistema::nenhum;
+  if (!temporario_.empty()) {
+    sistema::remover_temporario(temporario_);
+    temporario_.clear();
+  }
+}
+
+void Gravador::desistir(Gravacao estado, int erro) {
+  const bool no_lugar = resultado_.no_lugar;
+  abandonar();
+  resultado_ = falhou(estado, erro);
+  resultado_.no_lugar = no_lugar;
+}
+
+ResultadoGravacao gravar_arquivo_inteiro(const std::string& nome, std::string_view bytes) {
+  Gravador g;
+  const ResultadoGravacao aberto = g.abrir(nome);
+  if (aberto.estado != Gravacao::feita) return aberto;
+  g.escrever(bytes);
+  return g.concluir();
+}
+
+}  // namespace calor2d

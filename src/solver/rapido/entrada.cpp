@@ -1,0 +1,113 @@
+// The entry points of the engine (solver/gauss_seidel_rapido.hpp): the
+// choice of the engine, the check that the system is one the engine is
+// proved against, and a solution from the field to the workspace and back.
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdint>
+
+#include "plataforma/maquina.hpp"
+#include "servicos/threads.hpp"
+#include "solver/gauss_seidel.hpp"
+#include "solver/gauss_seidel_rapido.hpp"
+#include "solver/rapido/agenda.hpp"
+#include "solver/rapido/espaco.hpp"
+
+namespace calor2d {
+
+namespace {
+
+// The plain sweeps, as many as asked, in calls of at most INT_MAX sweeps.
+void varrer_simples(const SistemaDiscreto& sistema, std::int64_t varreduras) {
+  while (varreduras > 0) {
+    const int nesta_chamada = static_cast<int>(std::min<std::int64_t>(varreduras, INT_MAX));
+    gauss_seidel(sistema.T, sistema.ap, sistema.ae, sistema.aw, sistema.an, sistema.as, sistema.ane, sistema.anw,
+                 sistema.ase, sistema.asw, sistema.bp, sistema.N1f, sistema.N2f, sistema.Ntf, nesta_chamada);
+    varreduras -= nesta_chamada;
+  }
+}
+
+// True when the ring is that of the discretisation: every fictitious volume
+// outside the corners has ap = 1, the coefficient of its real neighbour -1
+// and the seven others 0; every coefficient and bp of a corner is 0. The
+// engine is proved against such systems; any other goes to the plain sweep.
+bool anel_da_discretizacao(const SistemaDiscreto& sistema) {
+  const long long n1f = sistema.N1f, n2f = sistema.N2f;
+  const std::array<const Campo*, 8> vizinhos = {&sistema.ae,  &sistema.aw,  &sistema.an,  &sistema.as,
+                                                &sistema.ane, &sistema.anw, &sistema.ase, &sistema.asw};
+  const auto ficticio = [&](long long P, const Campo& real) {
+    if (sistema.ap[P] != 1.0) return false;
+    for (const Campo* c : vizinhos)
+      if ((*c)[P] != (c == &real ? -1.0 : 0.0)) return false;
+    return true;
+  };
+  for (long long i = 2; i <= n1f - 1; ++i)
+    if (!ficticio(i, sistema.an) || !ficticio((n2f - 1) * n1f + i, sistema.as)) return false;
+  for (long long j = 2; j <= n2f - 1; ++j)
+    if (!ficticio((j - 1) * n1f + 1, sistema.ae) || !ficticio(j * n1f, sistema.aw)) return false;
+  for (const long long P : {1LL, n1f, (n2f - 1) * n1f + 1, n2f * n1f}) {
+    if (sistema.ap[P] != 0.0 || sistema.bp[P] != 0.0) return false;
+    for (const Campo* c : vizinhos)
+      if ((*c)[P] != 0.0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::int64_t total_de_varreduras(int itmax, int itsolver) {
+  if (itmax <= 0 || itsolver <= 0) return 0;
+  return static_cast<std::int64_t>(itmax) * static_cast<std::int64_t>(itsolver);
+}
+
+bool escolher_motor(int N1f, int N2f, std::int64_t varreduras, int threads, MotorRapido& motor) {
+  const std::int64_t n1 = N1f - 2, n2 = N2f - 2;
+  motor = MotorRapido{};
+  // Measured with bench_solver (README). Where the records no longer fit in
+  // the shared cache (from about 512 x 256 volumes) each group reads them
+  // from memory once: twelve sweeps in flight then pay, six below. In the
+  // base set, two 128-bit halves per vector, three.
+  const bool grande = n1 * n2 >= 131072;
+  motor.em_voo = !processador_tem_avx2() ? 3 : grande ? 12 : 6;
+  // Threads share the tiles of each group, so they need several: they pay
+  // from about 256 x 128 volumes (f of a group spans about N1 + 2 N2 values,
+  // eight tiles there). Below, one thread on one tile is faster than two on
+  // narrow tiles. On a busy machine the engine itself falls back to one
+  // thread when that is faster.
+  const std::int64_t faixa = n1 + 2 * n2;
+  motor.threads = threads >= 2 && faixa >= 512 ? threads : 1;
+  // Tiles of 64 values of f keep a group's working set in the core's own
+  // cache on wide grids.
+  motor.largura = grande || motor.threads > 1 ? 64 : 0;
+  // Below 16 x 16 volumes, or with fewer than 8 rows, the plain sweep is as
+  // fast. Setting up the workspace costs up to about thirty plain sweeps on
+  // the largest grids (the memory is new to the process), so short runs stay
+  // plain.
+  return n2 >= 8 && n1 * n2 >= 256 && varreduras >= 64;
+}
+
+void gauss_seidel_varreduras(const SistemaDiscreto& sistema, std::int64_t varreduras) {
+  MotorRapido motor;
+  if (escolher_motor(sistema.N1f, sistema.N2f, varreduras, threads_do_solver(), motor))
+    gauss_seidel_rapido(sistema, varreduras, motor);
+  else
+    varrer_simples(sistema, varreduras);
+}
+
+void gauss_seidel_rapido(const SistemaDiscreto& sistema, std::int64_t varreduras, const MotorRapido& motor) {
+  if (varreduras <= 0) return;
+  rapido::Espaco e;
+  if (sistema.N1f < 3 || sistema.N2f < 3 || !anel_da_discretizacao(sistema) || !e.obter(sistema.N1f, sistema.N2f)) {
+    varrer_simples(sistema, varreduras);
+    return;
+  }
+  const rapido::Contexto c = rapido::preparar(sistema, e);
+  const std::int64_t feitas = rapido::executar(c, e, motor, varreduras);
+  rapido::devolver(e, sistema.T);
+  // A flag was raised: the plain order, traps armed, redoes the sweeps from
+  // the start of that block and stops at the first trapped operation.
+  if (feitas < varreduras) varrer_simples(sistema, varreduras - feitas);
+}
+
+}  // namespace calor2d
