@@ -67,13 +67,22 @@ inline std::map<std::string, Linhas> ler_markdown(const std::string& texto) {
   return tabelas;
 }
 
+// What comparar_markdown_csv compared.
+struct Comparacao {
+  int celulas = 0;           // cells compared
+  int gci_retidos = 0;       // GCIs held back ("\u2014"), each of a divergent or flagged triple
+  int gci_mostrados = 0;     // GCIs shown, each of a triple neither divergent nor flagged but for not_asymptotic
+};
+
 // Every cell of every Markdown table is the CSV's value of the same grid
-// (or grid triple) and column, rounded as the Markdown shows it. Yields the
-// number of cells compared.
-inline int comparar_markdown_csv(const std::string& md, const std::string& csv_de_malhas, const std::string& csv_de_gci) {
+// (or grid triple) and column, rounded as the Markdown shows it; a GCI
+// shows as "\u2014" exactly where its triple is divergent or carries a flag
+// that holds it back, and no other cell does.
+inline Comparacao comparar_markdown_csv(const std::string& md, const std::string& csv_de_malhas,
+                                        const std::string& csv_de_gci) {
   const Linhas malhas = ler_csv(csv_de_malhas);
   const Linhas gcis = ler_csv(csv_de_gci);
-  int comparadas = 0;
+  Comparacao r;
   for (const auto& [titulo, linhas] : ler_markdown(md)) {
     const Linhas& csv = linhas.begin()->first.find('/') == std::string::npos ? malhas : gcis;
     EXPECT_EQ(linhas.size() + (titulo == "Observed order" ? 1 : 0), csv.size()) << titulo;
@@ -88,7 +97,7 @@ inline int comparar_markdown_csv(const std::string& md, const std::string& csv_d
           continue;
         }
         const std::string& csv_valor = csv.at(chave).at(nome);
-        ++comparadas;
+        ++r.celulas;
         char* fim = nullptr;
         const double v = std::strtod(csv_valor.c_str(), &fim);
         if (csv_valor.empty() || *fim != '\0') {
@@ -97,24 +106,28 @@ inline int comparar_markdown_csv(const std::string& md, const std::string& csv_d
           continue;
         }
         // The GCI of a divergent or flagged triple (not_asymptotic is a
-        // warning) is held back from the report, kept in the CSV; no other.
+        // warning) is held back from the report, kept in the CSV; no other,
+        // and no other cell.
         if (nome == "GCI_fine_pct") {
           const std::string& b = csv.at(chave).at("behaviour");
           bool retido = false;
           for (const char* m : {"divergent", "ratio_below_1.3", "nonuniform_refinement", "order_out_of_range"})
             retido = retido || b.find(m) != std::string::npos;
           EXPECT_EQ(md_valor == "\u2014", retido) << chave << " " << b;
+          ++(retido ? r.gci_retidos : r.gci_mostrados);
           if (retido) continue;
         }
         // The Markdown rounds: to 5 significant digits in e-form, to its
         // decimals otherwise.
-        const double m = std::strtod(md_valor.c_str(), nullptr);
+        char* fim_md = nullptr;
+        const double m = std::strtod(md_valor.c_str(), &fim_md);
+        EXPECT_TRUE(!md_valor.empty() && *fim_md == '\0') << titulo << " " << chave << " " << nome << ": " << md_valor;
         const double tolerancia = md_valor.find('e') != std::string::npos ? 5e-5 * std::fabs(v) : 5.000001e-4;
         EXPECT_NEAR(m, v, tolerancia) << titulo << " " << chave << " " << nome;
       }
     }
   }
-  return comparadas;
+  return r;
 }
 
 }  // namespace calor2d::teste

@@ -124,13 +124,15 @@ using Ambiente = std::vector<std::pair<std::string, std::optional<std::string>>>
 // changes to its environment, and the files of that folder that take its
 // standard output and error (empty: discarded). Its standard input is
 // empty. Both streams go to files or nowhere: a run left behind by a failed
-// test must not hold the test's own output open.
+// test must not hold the test's own output open. On POSIX standard error may
+// go to a pseudo-terminal instead, the one a test reads.
 struct Comando {
   std::vector<std::string> argumentos;  // the program's path first
   fs::path pasta;
   Ambiente ambiente;
   std::string saida;
   std::string erro = "erro.out";
+  int terminal = -1;  // POSIX: the descriptor of the terminal standard error goes to, instead of `erro`
 };
 
 // How a program ended.
@@ -277,7 +279,10 @@ class Processo {
     const int nulo = ::open("/dev/null", O_RDONLY);
     if (nulo < 0 || ::dup2(nulo, STDIN_FILENO) < 0) ::_exit(127);
     fluxo(c.saida, STDOUT_FILENO);
-    fluxo(c.erro, STDERR_FILENO);
+    if (c.terminal < 0)
+      fluxo(c.erro, STDERR_FILENO);
+    else if (::dup2(c.terminal, STDERR_FILENO) < 0)
+      ::_exit(127);
     for (const auto& [nome, valor] : c.ambiente) valor ? ::setenv(nome.c_str(), valor->c_str(), 1) : ::unsetenv(nome.c_str());
     std::vector<char*> argv;
     for (const std::string& a : c.argumentos) argv.push_back(const_cast<char*>(a.c_str()));

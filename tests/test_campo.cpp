@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -277,18 +278,22 @@ TEST(ProgramaCampo, VtsLidoPeloLeitorDoParaView) {
   };
   std::vector<double> diferenca;
   for (const auto& l : linhas) diferenca.push_back(l[5] - l[6]);
+  // The angles, which the CSV does not hold, of the grid itself.
+  Estado e;
+  malha::carregar_malha(m, e);
+  std::vector<double> angulos;
+  analise::cada_real(e, [&](long long, long long, long long P) { angulos.push_back(analise::nao_ortogonalidade(e, P, 1)); });
   const std::pair<const char*, std::vector<double>> esperados[] = {
       {"T", coluna(5)},         {"Ta", coluna(6)},      {"T_minus_Ta", diferenca},
       {"T_direct", coluna(7)},  {"iteration_error", coluna(8)}, {"residual", coluna(9)},
-      {"area", coluna(10)},     {"non_orthogonality", {}}};
+      {"area", coluna(10)},     {"non_orthogonality", angulos}};
   ASSERT_EQ(lido.celulas.size(), std::size(esperados));
   for (std::size_t c = 0; c < std::size(esperados); ++c) {
     EXPECT_EQ(lido.celulas[c].first, esperados[c].first);
-    EXPECT_EQ(lido.celulas[c].second.size(), 18u);
-    if (!esperados[c].second.empty()) {
-      EXPECT_EQ(lido.celulas[c].second, esperados[c].second) << esperados[c].first;
-    }
+    ASSERT_EQ(esperados[c].second.size(), 18u) << esperados[c].first;
+    EXPECT_EQ(lido.celulas[c].second, esperados[c].second) << esperados[c].first;
   }
+  EXPECT_GT(*std::max_element(angulos.begin(), angulos.end()), 1.0);  // a skewed grid: angles to compare
 }
 
 }  // namespace

@@ -89,6 +89,13 @@ TEST(ComandoLeitura, RecusasNomeiamOpcaoEValor) {
             "--deta must be a positive finite number (got 1e999)");
   EXPECT_EQ(mensagem([] { return numero("--dksi", "um"); }), "--dksi must be a number (got um)");
   EXPECT_EQ(mensagem([] { return nao_vazio("--saida", ""); }), "--saida must not be empty");
+  // A base of names of files: its last part names the files, not a folder.
+  for (const char* pasta : {"sub/", ".", "..", "sub/.", "a/b/.."})
+    EXPECT_EQ(mensagem([&] { return base_de_arquivos("--saida", pasta); }),
+              "--saida must end in the base name of the files, not in a folder (got " + std::string(pasta) + ")");
+  EXPECT_EQ(mensagem([] { return base_de_arquivos("--saida", ""); }), "--saida must not be empty");
+  for (const char* base : {"malha", "sub/malha", "../malha", ".malha", "sub/.m"})
+    EXPECT_EQ(base_de_arquivos("--saida", base), base);
   EXPECT_EQ(inteiro_entre("--tipo", "2", 1, 2, "1 or 2"), 2);
   EXPECT_EQ(positivo_finito("--deta", "0.25"), 0.25);
   EXPECT_EQ(nao_vazio("--saida", " "), " ");

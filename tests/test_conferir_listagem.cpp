@@ -69,11 +69,15 @@ int conferir(const std::string& listagem, const std::function<void(std::vector<s
 }
 
 TEST(ConferirListagem, ListagensEsperadasPassam) {
+  int listagens = 0;
   for (const auto& a : fs::directory_iterator(fixtures)) {
     const std::string nome = a.path().filename().string();
     if (!nome.starts_with("listagem_")) continue;
     EXPECT_EQ(conferir(nome, [](std::vector<std::string>&) {}, "intacta"), 0) << nome;
+    ++listagens;
   }
+  // Every expected listing of the end-to-end runs, not a folder found empty.
+  EXPECT_EQ(listagens, 5);
 }
 
 TEST(ConferirListagem, FalhasPlantadasSaoApanhadas) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -11,6 +13,7 @@
 #include <mutex>
 #include <thread>
 
+#include "campo.hpp"
 #include "coeficientes/coeficientes.hpp"
 #include "estudo.hpp"
 #include "estudo_teste.hpp"
@@ -55,13 +58,53 @@ TEST(RelatorioEstudo, MarkdownECsvConcordam) {
   const auto r = serie(o);
   const std::string md = relatorio_markdown(o, r);
   EXPECT_EQ(ler_markdown(md).size(), 5u) << md;
-  EXPECT_GT(comparar_markdown_csv(md, csv_malhas(o, r), csv_gci(r)), 60);
+  EXPECT_GT(comparar_markdown_csv(md, csv_malhas(o, r), csv_gci(r)).celulas, 60);
   const Linhas malhas = ler_csv(csv_malhas(o, r));
   EXPECT_EQ(malhas.at("8x4").at("volumes"), "32");
   EXPECT_NE(md.find("Note, grid 16x8: a note"), std::string::npos);
   // The coarsest grid has no order: empty in the CSV.
   EXPECT_EQ(malhas.at("4x2").at("p_L2"), "");
   EXPECT_EQ(malhas.at("4x2").at("sweeps"), "40");
+}
+
+// Both ways: every GCI held back belongs to a divergent or flagged triple,
+// and every such triple's GCI is held back. The generator's grids for
+// problem 2: on type 2, a clean triple, then two flagged ratio_below_1.3
+// and nothing else (ratios of 1.25 and 1.2); on type 1, one that diverges.
+TEST(RelatorioEstudo, GciRetidoExatamenteOndeAlertado) {
+  int retidos = 0, mostrados = 0;
+  for (const auto& [tipo, malhas] :
+       {std::pair{2, std::vector<Dimensao>{{8, 4}, {12, 6}, {16, 8}, {20, 10}, {24, 12}}},
+        std::pair{1, std::vector<Dimensao>{{16, 8}, {32, 16}, {64, 32}}}}) {
+    Opcoes o;
+    o.tipo = tipo;
+    o.malhas = malhas;
+    std::vector<ResultadoMalha> r;
+    for (Dimensao d : o.malhas) {
+      Estado e;
+      r.push_back(estudar_malha(o, d, produtor_gerador(o.tipo, 1.0, 1.0), e));
+    }
+    const teste::Comparacao c = comparar_markdown_csv(relatorio_markdown(o, r), csv_malhas(o, r), csv_gci(r));
+    retidos += c.gci_retidos;
+    mostrados += c.gci_mostrados;
+  }
+  EXPECT_EQ(retidos, 3);
+  EXPECT_EQ(mostrados, 1);
+  // Tm_num = 1 + h^2 on grids refined by 2: p = 2, but the two finest
+  // values 15 % apart, so not_asymptotic, a warning that leaves it shown.
+  Opcoes o;
+  o.malhas = {{12, 4}, {24, 8}, {48, 16}};
+  std::vector<ResultadoMalha> r(3);
+  for (std::size_t k = 0; k < 3; ++k) {
+    r[k].malha = o.malhas[k];
+    r[k].h = 1.0 / (1 << k);
+    r[k].Tm_num = 1.0 + r[k].h * r[k].h;
+    r[k].Tm_an = 1.0;
+  }
+  EXPECT_EQ(ler_csv(csv_gci(r)).at("48x16/24x8/12x4").at("behaviour"), "monotonic; not_asymptotic");
+  const teste::Comparacao c = comparar_markdown_csv(relatorio_markdown(o, r), csv_malhas(o, r), csv_gci(r));
+  EXPECT_EQ(c.gci_retidos, 0);
+  EXPECT_EQ(c.gci_mostrados, 1);
 }
 
 TEST(RelatorioEstudo, ErroDeIteracaoDeVarredurasPoucas) {
@@ -122,6 +165,40 @@ TEST(RelatorioEstudo, SeriesEnganosasAlertadas) {
       EXPECT_LT(std::stod(linha.at("GCI_over_true_error")), 1.0) << chave;
     }
   }
+}
+
+// The plot's tick labels of h, round-off taken away: exact where five
+// significant digits hold h (the default series' h are powers of two),
+// otherwise three digits, which then never round a tie.
+TEST(RelatorioEstudo, RotulosDeH) {
+  const std::pair<double, const char*> casos[] = {
+      {0.125, "0.125"},
+      {0.12499999999999999, "0.125"},  // 12x4 on type 2 grids
+      {0.0625, "0.0625"},
+      // 48x16 on type 1 and on type 2 grids: one label, where three digits
+      // gave 0.0312 (a tie, broken to even) and 0.0313.
+      {0.03125, "0.03125"},
+      {0.031250000000000007, "0.03125"},
+      {0.015625, "0.015625"},
+      {0.0078124999999999887, "0.0078125"},
+      {0.00390625, "0.00391"},  // six digits
+      {0.1, "0.1"},
+      {1.0 / 3.0, "0.333"},
+      {0.08333, "0.08333"},
+      {0.0833333, "0.0833"},
+      {2.5e-5, "2.5e-05"},
+  };
+  for (const auto& [h, rotulo] : casos) EXPECT_EQ(rotulo_h(h), rotulo) << h;
+  Opcoes o;
+  std::vector<ResultadoMalha> r(3);
+  for (std::size_t k = 0; k < 3; ++k) {
+    r[k].malha = o.malhas[k + 1];
+    r[k].h = 0.0625 / (1 << k);
+  }
+  EXPECT_NE(roteiro_gnuplot(o, r).find("set xtics (\"0.0625\\n24x8\" 0.0625, \"0.03125\\n48x16\" 0.03125, "
+                                       "\"0.015625\\n96x32\" 0.015625)\n"),
+            std::string::npos)
+      << roteiro_gnuplot(o, r);
 }
 
 // estudo.csv has the same columns with and without sweeps; without, their
@@ -226,9 +303,9 @@ TEST(VtsEstudo, LidoPeloLeitorDoParaView) {
   const std::pair<std::string, std::function<double(long long)>> campos[] = {
       {"T", [&](long long P) { return e.T[P]; }},
       {"Ta", [&](long long P) { return e.Ta[P]; }},
-      {"T-Ta", [&](long long P) { return e.T[P] - e.Ta[P]; }},
+      {"T_minus_Ta", [&](long long P) { return e.T[P] - e.Ta[P]; }},
       {"area", [&](long long P) { return area_volume(e, P); }},
-      {"non-orthogonality", [&](long long P) { return nao_ortogonalidade(e, P, 1); }},
+      {"non_orthogonality", [&](long long P) { return nao_ortogonalidade(e, P, 1); }},
   };
   ASSERT_EQ(lido.celulas.size(), std::size(campos));
   for (std::size_t c = 0; c < std::size(campos); ++c) {
@@ -242,6 +319,57 @@ TEST(VtsEstudo, LidoPeloLeitorDoParaView) {
   }
   // A real check, not zeros: the field has an error and the grid is skewed.
   EXPECT_GT(nao_ortogonalidade(e, teste::volume(e, 3, 3), 1), 1.0);
+}
+
+// The cell arrays of both programs' .vts files have names that ParaView's
+// Calculator takes in an expression (a letter or underscore, then letters,
+// digits and underscores: "T-Ta" would be read as T minus Ta), and the
+// arrays both write have the same names.
+TEST(VtsEstudo, NomesQueACalculadoraDoParaViewAceita) {
+  Opcoes o;
+  Estado e;
+  estudar_malha(o, {6, 3}, produtor_torto, e);
+  const std::string vts = arquivo_vts(e);
+  std::vector<std::string> do_estudo;
+  for (std::size_t a = vts.find("Name=\""); a != std::string::npos; a = vts.find("Name=\"", a + 1))
+    do_estudo.push_back(vts.substr(a + 6, vts.find('"', a + 6) - a - 6));
+  EXPECT_EQ(do_estudo, (std::vector<std::string>{"T", "Ta", "T_minus_Ta", "area", "non_orthogonality"}));
+  std::vector<std::string> do_campo;
+  for (const analise::CampoCelula& c : campo::campos_vts(e, campo::Campos{})) do_campo.push_back(c.nome);
+  EXPECT_EQ(do_campo, (std::vector<std::string>{"T", "Ta", "T_minus_Ta", "T_direct", "iteration_error", "residual",
+                                                 "area", "non_orthogonality"}));
+  const auto identificador = [](const std::string& n) {
+    return !n.empty() && (std::isalpha(static_cast<unsigned char>(n[0])) || n[0] == '_') &&
+           std::all_of(n.begin(), n.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+  };
+  for (const auto& nomes : {do_estudo, do_campo})
+    for (const std::string& n : nomes) EXPECT_TRUE(identificador(n)) << n;
+}
+
+// The line cut to the terminal's width: at most one byte less than its
+// columns, never inside a UTF-8 character; nothing without a width.
+TEST(ProgressoEstudo, LinhaCortadaNaLargura) {
+  const std::string linha = "grid 2/5: 24x8, 192 volumes, solving, 0.3 s";  // 43 bytes
+  const struct {
+    std::string linha;
+    int largura;
+    std::string esperada;
+  } casos[] = {
+      {linha, 80, linha},
+      {linha, 44, linha},  // 43 bytes and the cursor's column
+      {linha, 43, linha.substr(0, 42)},
+      {linha, 40, "grid 2/5: 24x8, 192 volumes, solving, 0"},
+      {linha, 2, "g"},
+      {linha, 1, ""},
+      {linha, 0, ""},
+      {linha, -3, ""},
+      {"", 40, ""},
+      // A folder's name with a c-cedilla and an a-tilde (C3 A7 and C3 A3 in
+      // UTF-8): a cut inside the two bytes of the first takes both away.
+      {"reading the run in a\xC3\xA7\xC3\xA3o", 22, "reading the run in a"},
+      {"reading the run in a\xC3\xA7\xC3\xA3o", 23, "reading the run in a\xC3\xA7"},
+  };
+  for (const auto& c : casos) EXPECT_EQ(analise::linha_na_largura(c.linha, c.largura), c.esperada) << c.largura;
 }
 
 }  // namespace

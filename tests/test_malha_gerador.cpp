@@ -387,11 +387,13 @@ TEST_F(Arquivos, ProgramaComOsValoresPadrao) {
   iguais(lidos("malha"), carregado(gerar_malha(Opcoes{})));
 }
 
-// Every refusal is one line on standard error, exit status 1, no file.
+// Every refusal is one line on standard error, exit status 2 (a bad command
+// line), no file; a grid that cannot be made is a failure, status 1.
 TEST_F(Arquivos, ProgramaRecusaOpcoes) {
   struct Caso {
     const char* argumentos;
     const char* mensagem;
+    int estado = 2;
   };
   const Caso casos[] = {
       {"--n1 7", "calor2d-malha: --n1 must be an even number of faces along the south line, 2 or more, so that "
@@ -410,20 +412,29 @@ TEST_F(Arquivos, ProgramaRecusaOpcoes) {
       {"--n1 12.5", "--n1 must be a whole number (got 12.5)"},
       {"--n1 4294967296", "--n1 must be a whole number (got 4294967296)"},  // beyond a 4-byte integer
       {"--saida ''", "calor2d-malha: --saida must not be empty"},
+      // A base whose last part names a folder would give sub/.txt and
+      // sub/_vert_fict.txt.
+      {"--saida sub/", "calor2d-malha: --saida must end in the base name of the files, not in a folder (got sub/)"},
+      {"--saida sub/.", "(got sub/.)"},
+      {"--saida .", "(got .)"},
+      {"--saida ..", "(got ..)"},
       {"--n2", "--n2"},               // no value
       {"--malha 3", "--malha"},       // no such option
       {"grade", "grade"},             // a stray argument
       // Too few sweeps for the elliptic grid: it says so and writes nothing.
-      {"--tipo 2 --max-iteracoes 5", "stopped without converging after 5 sweeps"},
+      {"--tipo 2 --max-iteracoes 5", "stopped without converging after 5 sweeps", 1},
   };
+  fs::create_directory("sub");
   for (const Caso& c : casos) {
     std::string erro;
-    EXPECT_EQ(calor2d_malha(c.argumentos, erro), 1) << c.argumentos;
+    EXPECT_EQ(calor2d_malha(c.argumentos, erro), c.estado) << c.argumentos;
     EXPECT_EQ(erro.rfind("calor2d-malha: ", 0), 0u) << c.argumentos << ": " << erro;
     EXPECT_NE(erro.find(c.mensagem), std::string::npos) << c.argumentos << ": " << erro;
     EXPECT_EQ(std::count(erro.begin(), erro.end(), '\n'), 1) << c.argumentos << ": " << erro;
     EXPECT_FALSE(fs::exists("malha.txt") || fs::exists("malha_vert_fict.txt") || fs::exists("malha_cent_fict.txt"))
         << c.argumentos;
+    EXPECT_TRUE(fs::is_empty("sub")) << c.argumentos;
+    EXPECT_FALSE(fs::exists(".txt") || fs::exists("...txt") || fs::exists("../.txt")) << c.argumentos;
   }
 }
 

@@ -206,8 +206,8 @@ TEST(ProgramasSobMpirun, EscolhaNaLinhaDeComando) {
   for (const char* programa : {CALOR2D_CAMPO, CALOR2D_ESTUDO}) {
     for (const char* valor : {"lu2", "PETSC", analise::petsc_disponivel() ? "x" : "petsc"}) {
       const Saida r = executar({}, programa, std::string("--solucao ") + valor, pasta);
-      // calor2d-campo tells a bad command line apart (2); calor2d-estudo does not (1).
-      EXPECT_EQ(r.estado, programa == std::string(CALOR2D_CAMPO) ? 2 : 1) << programa << " " << valor;
+      // A bad command line exits 2 in every tool, apart from a failed run (1).
+      EXPECT_EQ(r.estado, 2) << programa << " " << valor;
       EXPECT_NE(r.erro.find(aceitas + " (got " + valor + ")"), std::string::npos) << r.erro;
     }
   }

@@ -38,5 +38,9 @@ void preparar_erro_padrao();
 // for a file or a pipe. On a Windows console this turns on its VT mode,
 // without which the escape sequence would show as text.
 bool erro_padrao_e_terminal();
+// Columns of the terminal the standard error stream is on, asked of the
+// system at each call (the user may resize the window), or 0 when it has no
+// width to give (a file, a pipe, a terminal that reports none).
+int largura_do_terminal();
 
 }  // namespace calor2d

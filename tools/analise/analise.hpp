@@ -45,7 +45,18 @@ inline Ponto operator*(double k, Ponto a) { return {k * a.x, k * a.y}; }
 // The z component of a x b: positive when b lies counter-clockwise of a.
 inline double vetorial(Ponto a, Ponto b) { return a.x * b.y - a.y * b.x; }
 inline double escalar(Ponto a, Ponto b) { return a.x * b.x + a.y * b.y; }
-inline double comprimento(Ponto a) { return std::hypot(a.x, a.y); }
+// The length of a: sqrt(x*x + y*y), each step correctly rounded, so that
+// every system gives the same bits (std::hypot comes from each system's
+// mathematics library, and its last digit differs between them). Where a
+// square could overflow, a coordinate of 2^511 or more that only a mesh
+// file made by hand holds, both are scaled by 2^-600 first and the length
+// by 2^600 after, which are exact.
+inline double comprimento(Ponto a) {
+  constexpr double limite = 0x1p511, reducao = 0x1p-600, ampliacao = 0x1p600;
+  const bool grande = !(std::fabs(a.x) < limite && std::fabs(a.y) < limite);
+  if (grande && std::isfinite(a.x) && std::isfinite(a.y)) return ampliacao * comprimento(reducao * a);
+  return std::sqrt(a.x * a.x + a.y * a.y);
+}
 
 // Vertex v of the vertex list; centroid of volume P.
 inline Ponto vertice(const Estado& e, int v) { return {e.x[v], e.y[v]}; }
@@ -209,6 +220,14 @@ struct CampoCelula {
   std::function<double(long long P)> valor;
 };
 
+// The cell fields both programs write, named as ParaView's Calculator takes
+// names in its expressions (letters, digits and underscores; "T-Ta" would
+// read as T minus Ta): T (the field `T`), Ta and T_minus_Ta; area and
+// non_orthogonality, in the grid's orientation. The fields refer to `e`
+// and `T`, which must outlive them.
+std::vector<CampoCelula> campos_da_solucao(const Estado& e, const Campo& T);
+std::vector<CampoCelula> campos_da_malha(const Estado& e);
+
 // The number of grid point (a, b), a = 0..N1 along ksi and b = 0..N2 along
 // eta, through the vertex table: a corner of the real volumes around it, so
 // that the mesh's own vertex numbering does not matter.
@@ -279,8 +298,17 @@ class Progresso {
 // "solving: iterating: iteration 12").
 OpcoesSolucao com_progresso(OpcoesSolucao o, Progresso& p, std::function<std::string()> antes);
 
+// The line cut to fit a terminal of `largura` columns: its first largura - 1
+// bytes at most (a console that wraps as soon as its last column is written
+// would start a new line at each redraw), never cutting a UTF-8 character
+// in two; a byte is at most one column.
+std::string linha_na_largura(const std::string& linha, int largura);
+
 // The line on standard error, rewritten in place: carriage return, clear to
-// the end of the line, the text.
+// the end of the line, the text cut to the terminal's width, which is asked
+// of the system each time. A line longer than the terminal would wrap, and
+// each redraw would leave a stale line behind. Without a width nothing is
+// drawn.
 void desenhar_no_terminal(const std::string& linha);
 
 }  // namespace calor2d::analise

@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <cstdio>
 
 #include "analise.hpp"
+#include "plataforma/maquina.hpp"
 
 namespace calor2d::analise {
 
@@ -68,8 +70,20 @@ OpcoesSolucao com_progresso(OpcoesSolucao o, Progresso& p, std::function<std::st
   return o;
 }
 
+std::string linha_na_largura(const std::string& linha, int largura) {
+  if (largura < 1) return {};
+  std::size_t n = std::min(linha.size(), static_cast<std::size_t>(largura - 1));
+  // Back to the first byte of the character cut: continuation bytes are
+  // 10xxxxxx.
+  if (n < linha.size())
+    while (n > 0 && (static_cast<unsigned char>(linha[n]) & 0xC0) == 0x80) --n;
+  return linha.substr(0, n);
+}
+
 void desenhar_no_terminal(const std::string& linha) {
-  std::fprintf(stderr, "\r\033[K%s", linha.c_str());
+  const int largura = largura_do_terminal();
+  if (largura < 1) return;
+  std::fprintf(stderr, "\r\033[K%s", linha_na_largura(linha, largura).c_str());
   std::fflush(stderr);
 }
 

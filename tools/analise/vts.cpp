@@ -11,6 +11,22 @@ void acrescentar_real(std::string& s, double v) {
   s.append(b, fim);
 }
 
+std::vector<CampoCelula> campos_da_solucao(const Estado& e, const Campo& T) {
+  return {
+      {"T", [&T](long long P) { return T[P]; }},
+      {"Ta", [&e](long long P) { return e.Ta[P]; }},
+      {"T_minus_Ta", [&e, &T](long long P) { return T[P] - e.Ta[P]; }},
+  };
+}
+
+std::vector<CampoCelula> campos_da_malha(const Estado& e) {
+  const int sinal = orientacao(e);
+  return {
+      {"area", [&e](long long P) { return area_volume(e, P); }},
+      {"non_orthogonality", [&e, sinal](long long P) { return nao_ortogonalidade(e, P, sinal); }},
+  };
+}
+
 // The volume to the north-east of the point, or the last one of its row or
 // column, and the corner of that volume the point is.
 int vertice_da_grade(const Estado& e, long long a, long long b) {

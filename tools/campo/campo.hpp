@@ -330,10 +330,9 @@ std::string sumario_markdown(const Estado& e, const Sumario& s);
 // ---------------------------------------------------------------------------
 // The program's two tasks.
 
-// Exit statuses.
+// Exit statuses (and 2 for a bad command line, comando::estado_de_uso).
 inline constexpr int estado_sadio = 0;           // a run judged sound and converged, or a sound mesh
 inline constexpr int estado_problemas = 1;       // a problem in the files, or the work could not be done
-inline constexpr int estado_uso = 2;             // a bad command line
 inline constexpr int estado_nao_convergiu = 3;   // a sound run that has not converged
 
 // What a task leaves for the user: the summary for standard output, the

@@ -87,6 +87,5 @@ int main(int argc, char** argv) {
         } catch (const ErroDeExecucao& e) {
           throw std::runtime_error(em_uma_linha(e.falha));
         }
-      },
-      estado_uso);
+      });
 }

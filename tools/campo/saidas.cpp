@@ -40,17 +40,12 @@ std::string csv_campo(const Estado& e, const Campos& c) {
 }
 
 std::vector<analise::CampoCelula> campos_vts(const Estado& e, const Campos& c) {
-  const int sinal = analise::orientacao(e);
-  return {
-      {"T", [&](long long P) { return c.T[P]; }},
-      {"Ta", [&](long long P) { return e.Ta[P]; }},
-      {"T_minus_Ta", [&](long long P) { return c.T[P] - e.Ta[P]; }},
-      {"T_direct", [&](long long P) { return c.direto[P]; }},
-      {"iteration_error", [&](long long P) { return c.T[P] - c.direto[P]; }},
-      {"residual", [&](long long P) { return c.residuo[P]; }},
-      {"area", [&](long long P) { return analise::area_volume(e, P); }},
-      {"non_orthogonality", [&e, sinal](long long P) { return analise::nao_ortogonalidade(e, P, sinal); }},
-  };
+  std::vector<analise::CampoCelula> campos = analise::campos_da_solucao(e, c.T);
+  campos.push_back({"T_direct", [&](long long P) { return c.direto[P]; }});
+  campos.push_back({"iteration_error", [&](long long P) { return c.T[P] - c.direto[P]; }});
+  campos.push_back({"residual", [&](long long P) { return c.residuo[P]; }});
+  for (analise::CampoCelula& m : analise::campos_da_malha(e)) campos.push_back(std::move(m));
+  return campos;
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 #include <new>
 
@@ -81,6 +82,13 @@ const std::string& nao_vazio(const std::string& opcao, const std::string& t) {
   return t;
 }
 
+const std::string& base_de_arquivos(const std::string& opcao, const std::string& t) {
+  const std::string ultima = std::filesystem::path(nao_vazio(opcao, t)).filename().string();
+  if (ultima.empty() || ultima == "." || ultima == "..")
+    throw recusa(opcao, "must end in the base name of the files, not in a folder", t);
+  return t;
+}
+
 std::string texto_curto(double v) {
   char b[32];
   for (int digitos = 1; digitos <= 17; ++digitos) {
@@ -90,7 +98,7 @@ std::string texto_curto(double v) {
   return b;
 }
 
-int executar(CLI::App& app, int argc, char** argv, const std::function<int()>& trabalho, int estado_recusa) {
+int executar(CLI::App& app, int argc, char** argv, const std::function<int()>& trabalho) {
   const std::string nome = app.get_name();
   app.set_version_flag("--version", nome + " " CALOR2D_VERSAO, "Print the version and exit.");
   const auto falhar = [&](std::string motivo, int estado = 1) {
@@ -105,9 +113,9 @@ int executar(CLI::App& app, int argc, char** argv, const std::function<int()>& t
   } catch (const CLI::Success& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    return falhar(std::string(e.what()) + " (see --help)", estado_recusa);
+    return falhar(std::string(e.what()) + " (see --help)", estado_de_uso);
   } catch (const Recusa& e) {
-    return falhar(e.what(), estado_recusa);
+    return falhar(e.what(), estado_de_uso);
   } catch (const std::bad_alloc&) {
     return falhar("not enough memory");
   } catch (const std::exception& e) {

@@ -159,6 +159,16 @@ std::string csv_gci(const std::vector<ResultadoMalha>& r);
 // folder.
 std::string roteiro_gnuplot(const Opcoes& o, const std::vector<ResultadoMalha>& r);
 
+// A grid's h as the plot's tick label shows it, its round-off taken away
+// (to 12 significant digits): exactly where it then has at most five
+// significant digits (0.03125, the h of 48x16), otherwise to three. A value
+// that three digits would round as a tie has four digits and shows
+// exactly, so the same h never gets two labels, whichever way its
+// round-off falls or however a C library breaks ties (it was 0.0313 on
+// elliptic grids, where h came out as 0.031250000000000007, and 0.0312 on
+// the straight-segment grids of exactly 0.03125).
+std::string rotulo_h(double h);
+
 // The names of the files a study writes in its folder: estudo.csv, gci.csv,
 // estudo.gp, estudo.png, estudo.svg and malha_<N1>x<N2>.vts.
 bool nome_de_saida(std::string_view nome);
@@ -167,7 +177,7 @@ bool nome_de_saida(std::string_view nome);
 // else is touched. Throws std::runtime_error when one cannot be removed.
 void remover_saidas_antigas(const std::filesystem::path& pasta);
 // VTK XML StructuredGrid of the grid in `e`: the vertices as points; T, Ta,
-// T - Ta, area and non-orthogonality as cell data.
+// T_minus_Ta, area and non_orthogonality as cell data.
 std::string arquivo_vts(const Estado& e);
 
 // Grids of the given kind (1 straight segments, 2 elliptic) from calor2d's

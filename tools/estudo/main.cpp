@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <limits>
 #include <optional>
+#include <stdexcept>
 
 #include "comando.hpp"
 #include "estudo.hpp"
@@ -18,7 +19,6 @@ namespace {
 
 using namespace calor2d;
 using namespace calor2d::estudo;
-using comando::Recusa;
 
 // Largest grid side accepted: keeps (N1+2)*(N2+2) and every volume number
 // inside a 4-byte integer.
@@ -69,8 +69,8 @@ int estudar(Opcoes o) {
   std::error_code erro;
   std::filesystem::create_directories(pasta, erro);
   if (erro)
-    throw Recusa("cannot create the folder " + pasta.string() + " - expected a folder that can be made, " +
-                 "the system says: " + erro.message());
+    throw std::runtime_error("cannot create the folder " + pasta.string() +
+                             " - expected a folder that can be made, the system says: " + erro.message());
   remover_saidas_antigas(pasta);
 
   // On a terminal a line shows the grid, its phase and the time spent.

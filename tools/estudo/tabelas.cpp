@@ -1,8 +1,10 @@
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
 #include "estudo.hpp"
+#include "matematica/real_mais_proximo.hpp"
 
 namespace calor2d::estudo {
 
@@ -230,6 +232,21 @@ std::string csv_gci(const std::vector<ResultadoMalha>& r) {
   return s;
 }
 
+std::string rotulo_h(double h) {
+  char b[32];
+  const auto com_digitos = [&](double v, int digitos) {
+    return std::string(b, std::to_chars(b, b + sizeof b, v, std::chars_format::general, digitos).ptr);
+  };
+  // The round-off of the mean area taken away first: 1/32 computed as
+  // 0.031250000000000007 is the h of 0.03125.
+  const double limpo = real_mais_proximo(com_digitos(h, 12).c_str());
+  for (int digitos = 1; digitos <= 5; ++digitos) {
+    const std::string t = com_digitos(limpo, digitos);
+    if (real_mais_proximo(t.c_str()) == limpo) return t;
+  }
+  return com_digitos(limpo, 3);
+}
+
 // Columns of estudo.csv: 5 h, 6 L1, 7 L2, 8 max, 11 Tm_err. The reference
 // lines C*h and C*h^2 pass through the coarsest grid's largest norm and span
 // the grids' h, drawn from an inline data block of their two ends; on the
@@ -246,7 +263,7 @@ std::string roteiro_gnuplot(const Opcoes& o, const std::vector<ResultadoMalha>& 
   const auto g = [](double v) { return formatar("%.17g", v); };
   std::string marcas;
   for (const ResultadoMalha& m : r)
-    marcas += std::string(marcas.empty() ? "" : ", ") + "\"" + formatar("%.3g", m.h) + "\\n" + nome_malha(m.malha) +
+    marcas += std::string(marcas.empty() ? "" : ", ") + "\"" + rotulo_h(m.h) + "\\n" + nome_malha(m.malha) +
               "\" " + g(m.h);
   const double razao = h_min / h0;
   std::string s;

@@ -2,16 +2,11 @@
 
 namespace calor2d::estudo {
 
-// The grid with T, Ta, T - Ta, area and non-orthogonality as cell data.
+// The grid with the shared fields of the solution and of the grid.
 std::string arquivo_vts(const Estado& e) {
-  const int sinal = analise::orientacao(e);
-  return analise::arquivo_vts(e, {
-                                     {"T", [&](long long P) { return e.T[P]; }},
-                                     {"Ta", [&](long long P) { return e.Ta[P]; }},
-                                     {"T-Ta", [&](long long P) { return e.T[P] - e.Ta[P]; }},
-                                     {"area", [&](long long P) { return area_volume(e, P); }},
-                                     {"non-orthogonality", [&](long long P) { return nao_ortogonalidade(e, P, sinal); }},
-                                 });
+  std::vector<analise::CampoCelula> campos = analise::campos_da_solucao(e, e.T);
+  for (analise::CampoCelula& c : analise::campos_da_malha(e)) campos.push_back(std::move(c));
+  return analise::arquivo_vts(e, campos);
 }
 
 }  // namespace calor2d::estudo

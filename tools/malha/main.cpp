@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <new>
+#include <stdexcept>
 #include <string>
 
 #include "comando.hpp"
@@ -63,7 +64,8 @@ int main(int argc, char** argv) {
                  "Type 2: sweeps allowed; without convergence by then nothing is written.")
       ->type_name("INT")
       ->capture_default_str();
-  app.add_option("--saida", base, "Base name of the three files (a path may lead it).")
+  app.add_option("--saida", base,
+                 "Base name of the three files (a path may lead it); its last part names the files, not a folder.")
       ->type_name("BASE")
       ->capture_default_str();
   app.footer(
@@ -80,17 +82,19 @@ int main(int argc, char** argv) {
     o.deta = comando::numero("--deta", deta);
     o.tolerancia = comando::numero("--tolerancia", tolerancia);
     o.max_iteracoes = comando::inteiro_entre("--max-iteracoes", max_iteracoes, INT_MIN, INT_MAX, numero_inteiro);
-    comando::nao_vazio("--saida", base);
+    comando::base_de_arquivos("--saida", base);
 
     calor2d::malha::Malha m;
     try {
       m = calor2d::malha::gerar_malha(o);
+    } catch (const std::invalid_argument& e) {
+      throw comando::Recusa(e.what());  // an option out of its range
     } catch (const std::bad_alloc&) {
-      throw comando::Recusa("not enough memory for a grid of " + std::to_string(o.N1) + " x " +
-                            std::to_string(o.N2) + " volumes");
+      throw std::runtime_error("not enough memory for a grid of " + std::to_string(o.N1) + " x " +
+                               std::to_string(o.N2) + " volumes");
     }
     if (!m.convergiu)
-      throw comando::Recusa("the elliptic iteration stopped without converging after " +
+      throw std::runtime_error("the elliptic iteration stopped without converging after " +
                             std::to_string(m.iteracoes) + " sweeps (last move " + curto(m.ultima_variacao) +
                             ", --tolerancia " + curto(o.tolerancia) +
                             "): no file written; raise --max-iteracoes or --tolerancia");

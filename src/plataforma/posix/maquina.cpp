@@ -1,9 +1,10 @@
 // The machine on Linux and other POSIX systems: the affinity mask,
-// madvise, /proc/meminfo, isatty.
+// madvise, /proc/meminfo, isatty and the terminal's size.
 
 #include "plataforma/maquina.hpp"
 
 #include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -47,5 +48,11 @@ std::uint64_t memoria_disponivel() {
 void preparar_erro_padrao() {}
 
 bool erro_padrao_e_terminal() { return ::isatty(STDERR_FILENO) == 1; }
+
+int largura_do_terminal() {
+  struct winsize w {};
+  if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &w) != 0) return 0;
+  return w.ws_col;
+}
 
 }  // namespace calor2d

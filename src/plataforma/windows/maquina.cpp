@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace calor2d {
@@ -33,6 +34,12 @@ bool erro_padrao_e_terminal() {
   // would show as text.
   return (modo & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0 ||
          SetConsoleMode(h, modo | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+}
+
+int largura_do_terminal() {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_ERROR_HANDLE), &info)) return 0;
+  return std::max(0, info.srWindow.Right - info.srWindow.Left + 1);
 }
 
 std::uint64_t memoria_disponivel() {
