@@ -24,6 +24,7 @@ std::string processar_com_limite(std::span<const std::uint8_t> bytes) { return p
 
 const Alvo alvos[] = {
     {"fuzz_leitura_lista", ler_listas},
+    {"fuzz_leitura_rapida", comparar_leitores},
     {"fuzz_entrada", processar_com_limite},
 #ifdef CALOR2D_COM_MPFR
     {"fuzz_seno", seno_contra_mpfr},  // only where the build found MPFR

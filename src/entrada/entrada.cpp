@@ -1,5 +1,6 @@
 #include "entrada/entrada.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -11,11 +12,14 @@ namespace calor2d {
 namespace {
 
 constexpr std::size_t tamanho_do_bloco = 1 << 16;
+// The longest record registro_inteiro gathers; longer ones are read byte by
+// byte.
+constexpr std::size_t maior_registro = 1 << 16;
 
 }  // namespace
 
 Entrada::Entrada(std::string nome, int canal, std::string nota)
-    : nome_(std::move(nome)), canal_(canal), nota_(std::move(nota)) {}
+    : nome_(std::move(nome)), canal_(canal), nota_(std::move(nota)), tamanho_do_bloco_(tamanho_do_bloco) {}
 
 Entrada Entrada::abrir(std::string nome, int canal, std::string nota) {
   Entrada e(std::move(nome), canal, std::move(nota));
@@ -41,18 +45,41 @@ Entrada Entrada::abrir(std::string nome, int canal, std::string nota) {
   return e;
 }
 
-Entrada Entrada::de_memoria(std::string nome, std::string conteudo) {
+Entrada Entrada::de_memoria(std::string nome, std::string conteudo, std::size_t bloco) {
   Entrada e(std::move(nome), 0, {});
-  e.bloco_ = std::move(conteudo);
+  if (bloco == 0) {
+    e.bloco_ = std::move(conteudo);
+  } else {
+    e.memoria_ = std::move(conteudo);
+    e.tamanho_do_bloco_ = bloco;
+  }
   return e;
 }
 
+// The next block, once the one before has been passed.
 bool Entrada::carregar() {
-  if (!arquivo_) return false;
-  bloco_.resize(tamanho_do_bloco);
-  const std::size_t n = std::fread(bloco_.data(), 1, bloco_.size(), arquivo_.get());
-  bloco_.resize(n);
+  bloco_.clear();
   pos_ = 0;
+  return acrescentar();
+}
+
+// The bytes not yet passed move to the front of the block and up to a block
+// more of the file follows them; false when nothing more came (the end of
+// the file, or a read failure, kept in erro_).
+bool Entrada::acrescentar() {
+  if (!arquivo_ && lidos_da_memoria_ == memoria_.size()) return false;
+  bloco_.erase(0, pos_);
+  pos_ = 0;
+  const std::size_t antes = bloco_.size();
+  if (!arquivo_) {
+    const std::size_t n = std::min(tamanho_do_bloco_, memoria_.size() - lidos_da_memoria_);
+    bloco_.append(memoria_, lidos_da_memoria_, n);
+    lidos_da_memoria_ += n;
+    return n > 0;
+  }
+  bloco_.resize(antes + tamanho_do_bloco_);
+  const std::size_t n = std::fread(bloco_.data() + antes, 1, tamanho_do_bloco_, arquivo_.get());
+  bloco_.resize(antes + n);
   if (n > 0) return true;
   if (std::ferror(arquivo_.get())) erro_ = errno != 0 ? errno : EIO;
   arquivo_.reset();
@@ -77,6 +104,18 @@ void Entrada::pular_registro() {
     if (s == fim_de_arquivo || s == falha_de_leitura) return;
     avancar();
     if (s == fim_de_registro) return;
+  }
+}
+
+std::string_view Entrada::registro_inteiro() {
+  if (no_meio_do_registro_) return {};
+  std::size_t visto = pos_;  // no line feed from pos_ up to here
+  for (;;) {
+    const std::size_t lf = bloco_.find('\n', visto);
+    if (lf != std::string::npos) return std::string_view(bloco_).substr(pos_, lf + 1 - pos_);
+    if (bloco_.size() - pos_ >= maior_registro) return {};
+    visto = bloco_.size() - pos_;
+    if (!acrescentar()) return {};
   }
 }
 

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace calor2d {
 
@@ -31,8 +32,9 @@ class Entrada {
   // file (for example: where its name came from).
   static Entrada abrir(std::string nome, int canal, std::string nota = {});
 
-  // The bytes of `conteudo` as if they were the file `nome` (tests, fuzzing).
-  static Entrada de_memoria(std::string nome, std::string conteudo);
+  // The bytes of `conteudo` as if they were the file `nome` (tests, fuzzing):
+  // all at once, or `bloco` bytes at a time as a file delivers them.
+  static Entrada de_memoria(std::string nome, std::string conteudo, std::size_t bloco = 0);
 
   // The next byte (0..255), or fim_de_registro, fim_de_arquivo or
   // falha_de_leitura. Does not move.
@@ -63,6 +65,21 @@ class Entrada {
   // Passes over the rest of the current record and its line end.
   void pular_registro();
 
+  // When the position is at the start of a record: the bytes from there up
+  // to and including the line feed that ends the record (CR LF, or a lone
+  // CR and what follows it up to the LF, are in it), gathered in the block.
+  // Empty when the record is not whole up to a line feed: the last record
+  // of a file without one, a record longer than a block, a file that cannot
+  // be read there (the byte by byte reading then meets the failure where it
+  // lies).
+  std::string_view registro_inteiro();
+  // Moves past the `n` bytes of registro_inteiro, its whole record: the
+  // position is then the first byte of the next record.
+  void passar_registro(std::size_t n) {
+    pos_ += n;
+    fim_do_registro();
+  }
+
   const std::string& nome() const { return nome_; }
   int canal() const { return canal_; }
   const std::string& nota() const { return nota_; }
@@ -78,6 +95,7 @@ class Entrada {
 
   Entrada(std::string nome, int canal, std::string nota);
   bool carregar();
+  bool acrescentar();
   int sem_bytes() const;
   void pular_ate_lf();
   void fim_do_registro() {
@@ -90,7 +108,10 @@ class Entrada {
   std::string nota_;
   std::unique_ptr<std::FILE, Fechar> arquivo_;  // null once exhausted or for bytes in memory
   int erro_ = 0;                                // errno of a failed open or read, 0 if none
-  std::string bloco_;                           // the bytes read and not yet passed
+  std::string memoria_;                         // bytes in memory not yet in the block
+  std::size_t lidos_da_memoria_ = 0;
+  std::size_t tamanho_do_bloco_;
+  std::string bloco_;  // the bytes read and not yet passed
   std::size_t pos_ = 0;
   bool no_meio_do_registro_ = false;  // a byte of the current record has been passed
   std::int64_t linha_ = 1;

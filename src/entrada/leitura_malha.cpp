@@ -4,6 +4,7 @@
 #include <string>
 
 #include "entrada/leitura_lista.hpp"
+#include "entrada/leitura_rapida.hpp"
 #include "plataforma/maquina.hpp"
 #include "servicos/falha.hpp"
 
@@ -38,8 +39,11 @@ void ArquivosDaMalha::cabecalho(Estado& e) {
 }
 
 void ArquivosDaMalha::vertices(Estado& e) {
-  leitura_lista(*aberto_, {{e.deta, "deta"}, {e.dksi, "dksi"}});
-  for (int k = 1; k <= e.Nvt; ++k) leitura_lista(*aberto_, {{e.x[k], "x", k}, {e.y[k], "y", k}});
+  {
+    LeituraRapida l(*aberto_);
+    l.leitura({{e.deta, "deta"}, {e.dksi, "dksi"}});
+    for (int k = 1; k <= e.Nvt; ++k) l.leitura({{e.x[k], "x", k}, {e.y[k], "y", k}});
+  }
   fechar();
 }
 
@@ -47,26 +51,30 @@ void ArquivosDaMalha::vertices(Estado& e) {
 // value keeps what the row (or k, from the previous line) held.
 void ArquivosDaMalha::tabela(Estado& e) {
   aberto_.emplace(abrir_(nome_da_tabela(), 2));
-  Entrada& f = *aberto_;
-  int k = 0;
-  for (int n = 1; n <= e.Nt; ++n) {
-    int v[4] = {};
-    const ResultadoLista r =
-        leitura_lista(f, {{k, "the volume number"}, {v[0], "vert", n}, {v[1], "vert", n}, {v[2], "vert", n},
-                          {v[3], "vert", n}});
-    if (k < 1 || k > e.Ntf)
-      encerrar(falha_arquivo(Codigo::volume_fora_da_faixa, f.nome(),
-                             "line " + std::to_string(r.linha) + " gives volume number " + std::to_string(k) +
-                                 ": expected 1 .. Ntf = " + std::to_string(e.Ntf)));
-    for (int c = 1; c <= 4; ++c)
-      if (r.preenchidos & (std::uint64_t{1} << c)) e.vert(k, c) = v[c - 1];
+  {
+    LeituraRapida l(*aberto_);
+    int k = 0;
+    for (int n = 1; n <= e.Nt; ++n) {
+      int v[4] = {};
+      const ResultadoLista r = l.leitura({{k, "the volume number"}, {v[0], "vert", n}, {v[1], "vert", n},
+                                          {v[2], "vert", n}, {v[3], "vert", n}});
+      if (k < 1 || k > e.Ntf)
+        encerrar(falha_arquivo(Codigo::volume_fora_da_faixa, aberto_->nome(),
+                               "line " + std::to_string(r.linha) + " gives volume number " + std::to_string(k) +
+                                   ": expected 1 .. Ntf = " + std::to_string(e.Ntf)));
+      for (int c = 1; c <= 4; ++c)
+        if (r.preenchidos & (std::uint64_t{1} << c)) e.vert(k, c) = v[c - 1];
+    }
   }
   fechar();
 }
 
 void ArquivosDaMalha::centroides(Estado& e) {
   aberto_.emplace(abrir_(base_ + sufixo_centroides, 3));
-  for (int P = 1; P <= e.Ntf; ++P) leitura_lista(*aberto_, {{e.xp[P], "xp", P}, {e.yp[P], "yp", P}});
+  {
+    LeituraRapida l(*aberto_);
+    for (int P = 1; P <= e.Ntf; ++P) l.leitura({{e.xp[P], "xp", P}, {e.yp[P], "yp", P}});
+  }
   fechar();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The nearest double to a decimal text, the same on every system.
 
+#include <string_view>
+
 namespace calor2d {
 
 // The nearest double to a decimal text (optional sign, digits with at most
@@ -9,5 +11,10 @@ namespace calor2d {
 // of ending the run; a text below the smallest magnitude yields the
 // correctly rounded subnormal or a zero of its sign.
 double real_mais_proximo(const char* texto);
+
+// The same for the text alone (no terminating NUL needed), with the traps
+// already held by the caller (suspender_armadilhas): a reader converting
+// many numbers holds them once. It may leave exception flags raised.
+double real_mais_proximo_sem_armadilhas(std::string_view texto);
 
 }  // namespace calor2d

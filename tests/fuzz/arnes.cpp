@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +13,7 @@
 #include "entrada/leitura_dados.hpp"
 #include "entrada/leitura_lista.hpp"
 #include "entrada/leitura_malha.hpp"
+#include "entrada/leitura_rapida.hpp"
 #include "matematica/seno.hpp"
 #include "processamento/processamento.hpp"
 #include "servicos/falha.hpp"
@@ -102,6 +104,63 @@ std::string ler_listas(std::span<const std::uint8_t> bytes) {
     return conferir_erro(erro, arquivos);
   }
   return {};
+}
+
+namespace {
+
+// The items of one statement of the list `lista`, with their values.
+struct Valores {
+  int n[5] = {-1, -1, -1, -1, -1};
+  double r[2] = {-1.0, -1.0};
+
+  std::vector<Item> itens(int lista) {
+    switch (lista) {
+      case 0: return {{n[0], "itmax"}};
+      case 1: return {{n[0], "k"}, {n[1], "vert", 1}, {n[2], "vert", 1}, {n[3], "vert", 1}, {n[4], "vert", 1}};
+      case 2: return {{r[0], "x", 1}, {r[1], "y", 1}};
+      case 3: return {{r[0], "deta"}};
+      default: return {{n[0], "a"}, {r[0], "b"}, {n[1], "c"}};
+    }
+  }
+  bool operator==(const Valores& o) const {
+    return std::memcmp(n, o.n, sizeof n) == 0 && std::memcmp(r, o.r, sizeof r) == 0;
+  }
+};
+
+std::string relatorio_de(const Entrada& f, std::span<const Item> itens, const ResultadoLista& r) {
+  return texto_do_relatorio(falha_da_leitura(f, itens, r));
+}
+
+}  // namespace
+
+std::string comparar_leitores(std::span<const std::uint8_t> bytes) {
+  if (bytes.empty()) return {};
+  constexpr std::size_t blocos[] = {0, 1, 2, 3, 7, 64, 4096};
+  const std::size_t bloco = blocos[bytes[0] / listas_de_itens % std::size(blocos)];
+  const std::string texto(como_texto(bytes.subspan(1)));
+  Entrada geral = Entrada::de_memoria("lista.txt", texto, bloco);
+  Entrada rapida = Entrada::de_memoria("lista.txt", texto, bloco);
+  return comparar_leitores(geral, rapida, bytes[0] % listas_de_itens);
+}
+
+std::string comparar_leitores(Entrada& geral, Entrada& rapida, int lista) {
+  LeituraRapida leitor(rapida);
+  Valores va, vb;
+  for (int instrucao = 1;; ++instrucao) {
+    const std::vector<Item> ia = va.itens(lista), ib = vb.itens(lista);
+    const ResultadoLista a = ler_lista(geral, ia);
+    const ResultadoLista b = leitor.ler(ib);
+    const std::string onde = " after statement " + std::to_string(instrucao);
+    if (a.erro != b.erro || a.item != b.item || a.linha != b.linha || a.encontrado != b.encontrado ||
+        a.preenchidos != b.preenchidos)
+      return "the two readers end differently" + onde;
+    if (!(va == vb)) return "the two readers fill different values" + onde;
+    if (geral.linha() != rapida.linha() || geral.olhar() != rapida.olhar())
+      return "the two readers stop at different places" + onde;
+    if (a.erro != ErroLista::nenhum)
+      return relatorio_de(geral, ia, a) == relatorio_de(rapida, ib, b) ? "" : "the reports differ" + onde;
+    if (geral.olhar() == Entrada::fim_de_arquivo) return {};
+  }
 }
 
 std::string processar(std::span<const std::uint8_t> bytes, std::uint64_t memoria) {

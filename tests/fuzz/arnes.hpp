@@ -14,6 +14,10 @@
 #include <string_view>
 #include <vector>
 
+namespace calor2d {
+class Entrada;
+}
+
 namespace calor2d::arnes {
 
 // The form of a report: CR LF, "run-time error ", F or M and four digits,
@@ -26,6 +30,20 @@ std::string conferir_relatorio(std::string_view texto, std::span<const std::stri
 // a file from which statements of that list are read until the file ends
 // or a statement fails.
 std::string ler_listas(std::span<const std::uint8_t> bytes);
+
+// The general reader (ler_lista) and the mesh reader's fast one
+// (LeituraRapida) on the same bytes, statement after statement, until the
+// file ends or a statement fails. The first byte picks the item list (an
+// integer; five integers; two reals; a real; an integer, a real and an
+// integer) and how the file delivers its bytes (all at once, or in blocks
+// of 1, 2, 3, 7, 64 or 4096 bytes); the rest is the file. After each
+// statement both must have filled the same items with the same bits and
+// stopped at the same byte of the same line, with the same outcome; a
+// failure must give the same report.
+std::string comparar_leitores(std::span<const std::uint8_t> bytes);
+// The same on two openings of one file, with item list `lista`.
+inline constexpr int listas_de_itens = 5;
+std::string comparar_leitores(Entrada& geral, Entrada& rapida, int lista);
 
 // Between the files of one input to `processar`.
 inline constexpr std::string_view separador = "\n@@@@\n";
