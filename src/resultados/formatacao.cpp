@@ -1,6 +1,8 @@
 #include "resultados/formatacao.hpp"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -52,8 +54,9 @@ std::string_view marcador(double x) {
 }
 
 // |x| as 0.D1D2...D17 times 10^n: the 17 significant digits rounded to
-// nearest, as ASCII digits; n is returned.
-int dezessete_digitos(double x, char digitos[17]) {
+// nearest, as ASCII digits; n is returned. The general way, for every
+// finite non-zero x.
+int dezessete_digitos_gerais(double x, char digitos[17]) {
   char buf[32];
   // D.DDDDDDDDDDDDDDDDe+XX, or three exponent digits.
   const auto fim = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific, 16).ptr;
@@ -62,6 +65,119 @@ int dezessete_digitos(double x, char digitos[17]) {
   int expoente = 0;
   std::from_chars(buf + 20, fim, expoente);
   return (buf[19] == '-' ? -expoente : expoente) + 1;
+}
+
+using u128 = unsigned __int128;
+
+constexpr std::uint64_t dez_a_16 = 10'000'000'000'000'000u;
+constexpr std::uint64_t dez_a_17 = 100'000'000'000'000'000u;
+
+// p[k] = b^k for k = 0 .. N-1.
+template <std::size_t N>
+constexpr std::array<u128, N> potencias(unsigned b) {
+  std::array<u128, N> p{};
+  p[0] = 1;
+  for (std::size_t k = 1; k < N; ++k) p[k] = p[k - 1] * b;
+  return p;
+}
+constexpr auto potencias_de_5 = potencias<33>(5);   // 5^32 < 2^75
+constexpr auto potencias_de_10 = potencias<39>(10);  // 10^38 < 2^127
+
+// How far the exact value lies past the integer part of a quotient: below
+// half a unit, exactly half, above half.
+enum class Resto { abaixo, metade, acima };
+
+Resto resto(u128 r, u128 metade) { return r < metade ? Resto::abaixo : r == metade ? Resto::metade : Resto::acima; }
+
+// floor(m * 2^q * 10^k) and where the rest lies, exactly, in 128-bit
+// integers; false when they cannot hold it (then nothing is set). m < 2^53.
+// For k >= 0 the product m * 5^k (below 2^128 for k <= 32) is shifted by
+// q + k; for k < 0, m * 2^q (q <= 74) is divided by 10^-k.
+bool parte_inteira(std::uint64_t m, int q, int k, u128& F, Resto& r) {
+  if (k >= 0) {
+    if (k > 32) return false;
+    const u128 P = potencias_de_5[static_cast<std::size_t>(k)] * m;
+    const int s = q + k;
+    if (s >= 0) {
+      // Beyond 2^127 F is far above 17 digits: never the exponent sought.
+      if (s > 126 || (P >> (127 - s)) != 0) return false;
+      F = P << s;
+      r = Resto::abaixo;
+      return true;
+    }
+    if (s <= -128) return false;
+    const int d = -s;
+    F = P >> d;
+    r = resto(P & ((u128{1} << d) - 1), u128{1} << (d - 1));
+    return true;
+  }
+  if (q < 0 || q > 74 || k < -38) return false;
+  const u128 D = potencias_de_10[static_cast<std::size_t>(-k)];
+  const u128 X = u128{m} << q;
+  F = X / D;
+  // 2 * (X % D) against D: X % D < D <= 10^38 < 2^127, so the double fits.
+  r = resto(2 * (X % D), D);
+  return true;
+}
+
+// v < 10000 as four ASCII digits, two at a time.
+void quatro_digitos(char* p, std::uint32_t v) {
+  static constexpr char pares[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  std::memcpy(p, pares + 2 * (v / 100), 2);
+  std::memcpy(p + 2, pares + 2 * (v % 100), 2);
+}
+
+// The 17 digits of a normal x from 1e-16 to 2^128 by exact integer
+// arithmetic: x = m * 2^q, N = x * 10^k rounded to nearest (half to even,
+// as the general way), with k such that 10^16 <= x * 10^k < 10^17; false
+// for the others.
+bool dezessete_digitos_inteiros(double x, char digitos[17], int& n) {
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(x) & ~(std::uint64_t{1} << 63);
+  const int expoente = static_cast<int>(bits >> 52);
+  if (expoente == 0) return false;  // a subnormal
+  const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+  const int q = expoente - 1075;
+  // 2^e2 <= x < 2^(e2+1), so the decimal exponent of x is about e10 or
+  // e10 + 1 (78913 / 2^18 is log10(2) from below); a wrong guess is caught
+  // by the range check and goes the general way.
+  const int e2 = expoente - 1023;
+  const int e10 = (e2 * 78913) >> 18;
+  u128 F = 0;
+  Resto r = Resto::abaixo;
+  int k = 15 - e10;
+  if (!parte_inteira(m, q, k, F, r)) return false;
+  if (F < dez_a_16) {
+    ++k;
+    if (!parte_inteira(m, q, k, F, r)) return false;
+  }
+  if (F < dez_a_16 || F >= dez_a_17) return false;
+  std::uint64_t N = static_cast<std::uint64_t>(F);
+  if (r == Resto::acima || (r == Resto::metade && (N & 1) != 0)) ++N;
+  n = 17 - k;
+  if (N == dez_a_17) {  // 9.99...95 and above round to the next power of ten
+    N = dez_a_16;
+    ++n;
+  }
+  // 1 + 4 * 4 digits, each group on its own in 32-bit arithmetic.
+  const auto alto = static_cast<std::uint32_t>(N / 100'000'000u);  // the first 9 digits
+  const auto baixo = static_cast<std::uint32_t>(N % 100'000'000u);
+  digitos[0] = static_cast<char>('0' + alto / 100'000'000u);
+  quatro_digitos(digitos + 1, alto / 10'000u % 10'000u);
+  quatro_digitos(digitos + 5, alto % 10'000u);
+  quatro_digitos(digitos + 9, baixo / 10'000u);
+  quatro_digitos(digitos + 13, baixo % 10'000u);
+  return true;
+}
+
+// |x| as 0.D1D2...D17 times 10^n, x finite and not zero: the 17
+// significant digits rounded to nearest; n is returned.
+int dezessete_digitos(double x, char digitos[17]) {
+  int n = 0;
+  if (dezessete_digitos_inteiros(x, digitos, n)) return n;
+  return dezessete_digitos_gerais(x, digitos);
 }
 
 }  // namespace
