@@ -33,57 +33,73 @@ constexpr std::array<Classe, 256> classes = [] {
 
 Classe classe(char c) { return classes[static_cast<unsigned char>(c)]; }
 
-// [sign] up to nine digits: an integer that cannot leave the 4-byte range,
-// whose value is plainly its digits; anything else (a sign alone, longer
-// numbers, letters) goes through converter_inteiro.
-bool converter_inteiro_curto(std::string_view t, int& valor) {
-  const bool sinal = t[0] == '+' || t[0] == '-';
-  const std::size_t digitos = t.size() - (sinal ? 1 : 0);
-  if (digitos == 0 || digitos > 9) return converter_inteiro(t, valor) == ErroLista::nenhum;
+// The end of the value that starts at p: the first byte not of a number.
+const char* fim_do_valor(const char* p) {
+  while (classe(*p) == de_numero) ++p;
+  return p;
+}
+
+// A plain value ends at a blank, a tab or the line end (CR or LF).
+bool delimitado(const char* p) { return classe(*p) == branco || classe(*p) == fim_de_linha; }
+
+// The digits from p on; p moves past them.
+bool digitos(const char*& p) {
+  const char* const inicio = p;
+  while (digito(*p)) ++p;
+  return p > inicio;
+}
+
+// The integer value at p, as converter_inteiro gives it, p moved past it;
+// false when it is not plain or does not convert. [sign] up to nine digits
+// cannot leave the 4-byte range and is read straight; any other form goes
+// through converter_inteiro.
+bool ler_inteiro(const char*& p, int& valor) {
+  const char* q = p;
+  const bool negativo = *q == '-';
+  if (*q == '+' || *q == '-') ++q;
+  const char* const primeiro = q;
   int v = 0;
-  for (std::size_t i = sinal ? 1 : 0; i < t.size(); ++i) {
-    if (!digito(t[i])) return converter_inteiro(t, valor) == ErroLista::nenhum;
-    v = v * 10 + (t[i] - '0');
+  for (; digito(*q) && q - primeiro < 9; ++q) v = v * 10 + (*q - '0');
+  if (q > primeiro && delimitado(q)) {
+    valor = negativo ? -v : v;
+    p = q;
+    return true;
   }
-  valor = t[0] == '-' ? -v : v;
-  return true;
+  q = fim_do_valor(p);
+  if (q == p || !delimitado(q)) return false;
+  const bool convertido = converter_inteiro({p, static_cast<std::size_t>(q - p)}, valor) == ErroLista::nenhum;
+  p = q;
+  return convertido;
 }
 
+// The real value at p, as converter_real gives it, p moved past it; false
+// when it is not plain, does not convert or lies beyond the 8-byte range.
 // [sign] digits [. digits] [(e | E) [sign] digits] with a digit before or
-// after the point: a real as from_chars reads it. converter_real writes
-// such a text unchanged, but for E made e (from_chars takes either), so the
-// two paths give the same double.
-bool forma_de_from_chars(std::string_view t) {
-  std::size_t i = 0;
-  const std::size_t n = t.size();
-  const auto digitos = [&] {
-    const std::size_t inicio = i;
-    while (i < n && digito(t[i])) ++i;
-    return i - inicio;
-  };
-  if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
-  std::size_t mantissa = digitos();
-  if (i < n && t[i] == '.') {
-    ++i;
-    mantissa += digitos();
+// after the point goes straight to the conversion: converter_real passes
+// such a text on unchanged but for E made e, which from_chars takes alike.
+// The other forms (D exponents, 1.5-3) go through converter_real.
+bool ler_real(const char*& p, double& valor) {
+  const char* q = p;
+  if (*q == '+' || *q == '-') ++q;
+  bool forma = digitos(q);
+  if (*q == '.') forma = digitos(++q) || forma;
+  if (forma && (*q == 'e' || *q == 'E')) {
+    ++q;
+    if (*q == '+' || *q == '-') ++q;
+    forma = digitos(q);
   }
-  if (mantissa == 0) return false;
-  if (i < n && (t[i] == 'e' || t[i] == 'E')) {
-    ++i;
-    if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
-    if (digitos() == 0) return false;
+  if (forma && delimitado(q)) {
+    const double v = real_mais_proximo_sem_armadilhas({p, static_cast<std::size_t>(q - p)});
+    if (std::isinf(v)) return false;  // beyond the 8-byte range: the general reader reports it
+    valor = v;
+    p = q;
+    return true;
   }
-  return i == n;
-}
-
-// A real with the traps already held: the usual form straight to the
-// conversion, the others (D exponents, 1.5-3) through converter_real.
-bool converter_real_sem_armadilhas(std::string_view texto, double& valor) {
-  if (!forma_de_from_chars(texto)) return converter_real(texto, valor) == ErroLista::nenhum;
-  const double v = real_mais_proximo_sem_armadilhas(texto);
-  if (std::isinf(v)) return false;  // beyond the 8-byte range
-  valor = v;
-  return true;
+  q = fim_do_valor(p);
+  if (q == p || !delimitado(q)) return false;
+  const bool convertido = converter_real({p, static_cast<std::size_t>(q - p)}, valor) == ErroLista::nenhum;
+  p = q;
+  return convertido;
 }
 
 // The value of one item, kept aside until every item of the statement has
@@ -117,15 +133,9 @@ bool LeituraRapida::registro_simples(std::span<const Item> itens, ResultadoLista
   Convertido valores[mais_itens];  // filled before read: no need to clear them
   for (std::size_t i = 0; i < itens.size(); ++i) {
     while (classe(*p) == branco) ++p;
-    const char* const inicio = p;
-    while (classe(*p) == de_numero) ++p;
-    // A value ends at a blank, a tab or the line end (CR or LF); an empty
-    // one means the record ended first or holds something else.
-    if (p == inicio || classe(*p) == outro) return false;
-    const std::string_view texto(inicio, static_cast<std::size_t>(p - inicio));
-    const bool convertido = std::holds_alternative<int*>(itens[i].destino)
-                                ? converter_inteiro_curto(texto, valores[i].inteiro)
-                                : converter_real_sem_armadilhas(texto, valores[i].real);
+    // An empty value: the record ended first, or holds something else.
+    const bool convertido = std::holds_alternative<int*>(itens[i].destino) ? ler_inteiro(p, valores[i].inteiro)
+                                                                            : ler_real(p, valores[i].real);
     if (!convertido) return false;
   }
   for (std::size_t i = 0; i < itens.size(); ++i) {
