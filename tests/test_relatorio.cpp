@@ -220,28 +220,6 @@ TEST_F(Listagem, ListagemGrandeSaiEmPedacosDeRegistrosInteiros) {
                                  "C]\r\n"));
 }
 
-// The tables are formatted in blocks of rows on two threads where the run
-// has them: the bytes are those of one thread, every row in its place (a
-// value of each array per volume, so that a row out of order shows).
-TEST_F(Listagem, DuasThreadsDaoOsBytesDeUma) {
-  Estado e = grade(150, 90);
-  e.lista_metricas = e.lista_coeficientes = 1;
-  double k = 1.0;
-  for (Campo* c : {&e.xp, &e.yp, &e.x_ksi_e, &e.y_ksi_e, &e.x_ksi_n, &e.y_ksi_n, &e.x_eta_e, &e.y_eta_e,
-                   &e.x_eta_n, &e.y_eta_n, &e.alpha, &e.gama, &e.beta_e, &e.beta_n, &e.Jp, &e.Je, &e.Jn, &e.ap,
-                   &e.ae, &e.aw, &e.an, &e.as, &e.ane, &e.anw, &e.ase, &e.asw, &e.bp, &e.T, &e.Ta}) {
-    for (int P = 1; P <= e.Ntf; ++P) (*c)[P] = std::sqrt(static_cast<double>(P)) * k;
-    k += 1.0;
-  }
-  teste::definir_variavel("CALOR2D_THREADS", "1");
-  const std::string uma = texto_da_listagem(e);
-  teste::definir_variavel("CALOR2D_THREADS", "2");
-  const std::string duas = texto_da_listagem(e);
-  teste::definir_variavel("CALOR2D_THREADS", std::nullopt);
-  EXPECT_EQ(uma.size(), duas.size());
-  EXPECT_TRUE(uma == duas);
-}
-
 TEST_F(Listagem, SubstituiOArquivoDeMalhaOuDeDados) {
   for (const char* base : {"malha_teste", "dados_poisson"}) {
     SCOPED_TRACE(base);

@@ -1,16 +1,13 @@
 #include "resultados/relatorio.hpp"
 
-#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "plataforma/arquivos.hpp"
 #include "resultados/formatacao.hpp"
 #include "servicos/editor.hpp"
 #include "servicos/falha.hpp"
-#include "servicos/threads.hpp"
 
 namespace calor2d {
 
@@ -40,13 +37,9 @@ class Saida {
   }
   // Hands over whatever is left, at the end.
   void despejar() {
-    entregar(r.bytes);
+    if (aceita_ && !r.bytes.empty()) aceita_ = destino_(r.bytes);
     r.bytes.clear();
     r.inicio = 0;
-  }
-  // Hands over whole records formatted elsewhere, after those of `r`.
-  void entregar(std::string_view registros) {
-    if (aceita_ && !registros.empty()) aceita_ = destino_(registros);
   }
 
   Registros r;
@@ -59,39 +52,6 @@ class Saida {
   const DestinoDaListagem& destino_;
   bool aceita_ = true;
 };
-
-// Rows 1..Ntf of a table, row i written by linha(registros, i), handed to
-// the destination in order. With two threads or more for the run, the rows
-// go in rounds of two blocks: the second block is formatted on a thread of
-// its own into a buffer of its own while this one formats the first, and
-// is handed over after it. Formatting reads the arrays and does no
-// arithmetic, so the bytes are those of one thread.
-template <class Linha>
-void linhas(Saida& s, int Ntf, const Linha& linha) {
-  constexpr long long por_bloco = 4096;  // under 700 kB of the widest table
-  const bool dois = threads_do_solver() >= 2;
-  Registros segundo;
-  for (long long i = 1; i <= Ntf;) {
-    const long long meio = std::min<long long>(i + por_bloco, Ntf + 1LL);
-    const long long fim = dois ? std::min<long long>(meio + por_bloco, Ntf + 1LL) : meio;
-    std::jthread outro;  // joined on the way out, should formatting throw
-    if (fim > meio) {
-      segundo.bytes.clear();
-      segundo.inicio = 0;
-      outro = std::jthread([&segundo, &linha, meio, fim] {
-        for (long long k = meio; k < fim; ++k) linha(segundo, static_cast<int>(k));
-      });
-    }
-    for (long long k = i; k < meio; ++k) linha(s.r, static_cast<int>(k));
-    if (outro.joinable()) {
-      outro.join();
-      s.despejar();
-      s.entregar(segundo.bytes);
-    }
-    i = fim;
-    if (!s.despejar_se_cheio()) return;
-  }
-}
 
 // Group 5 and 6 tables: two empty lines, the heading from column 10, an
 // empty line, "(i)" at column 10 and the labels every 15 columns from 18;
@@ -113,11 +73,12 @@ void tabela(Saida& s, std::string_view titulo, std::initializer_list<Coluna> col
     coluna += 15;
   }
   fim_de_registro(r);
-  linhas(s, Ntf, [&colunas](Registros& l, int i) {
-    campo_inteiro(l, i, 12);
-    for (const Coluna& c : colunas) campo_exponencial(l, (*c.campo)[i], 15, 4);
-    fim_de_registro(l);
-  });
+  for (int i = 1; i <= Ntf; ++i) {
+    campo_inteiro(r, i, 12);
+    for (const Coluna& c : colunas) campo_exponencial(r, (*c.campo)[i], 15, 4);
+    fim_de_registro(r);
+    if (!s.despejar_se_cheio()) return;
+  }
 }
 
 // Group 4 lines with an integer in columns 1-12 and the text from column 15.
@@ -231,13 +192,14 @@ void temperaturas(Saida& s, const Estado& e) {
   mover_para_coluna(r, 80);
   fixo(r, "Temp. analítica [°C]");
   fim_de_registro(r);
-  linhas(s, e.Ntf, [&e](Registros& l, int i) {
-    campo_exponencial(l, e.xp[i], 25, 15);
-    campo_exponencial(l, e.yp[i], 25, 15);
-    campo_exponencial(l, e.T[i], 25, 15);
-    campo_exponencial(l, e.Ta[i], 25, 15);
-    fim_de_registro(l);
-  });
+  for (int i = 1; i <= e.Ntf; ++i) {
+    campo_exponencial(r, e.xp[i], 25, 15);
+    campo_exponencial(r, e.yp[i], 25, 15);
+    campo_exponencial(r, e.T[i], 25, 15);
+    campo_exponencial(r, e.Ta[i], 25, 15);
+    fim_de_registro(r);
+    if (!s.despejar_se_cheio()) return;
+  }
 }
 
 void medias(Registros& r, const Estado& e) {
