@@ -140,17 +140,20 @@ bool dezessete_digitos_inteiros(double x, char digitos[17], int& n) {
   if (expoente == 0) return false;  // a subnormal
   const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
   const int q = expoente - 1075;
-  // 2^e2 <= x < 2^(e2+1), so the decimal exponent of x is about e10 or
-  // e10 + 1 (78913 / 2^18 is log10(2) from below); a wrong guess is caught
-  // by the range check and goes the general way.
+  // 2^e2 <= x < 2^(e2+1), so the decimal exponent of x lies between
+  // floor(e2 log10 2) and floor((e2+1) log10 2), equal unless a power of ten
+  // falls in between (78913 / 2^18 is log10(2) from below). The higher one
+  // is tried first. A guess the rounding of log10(2) made wrong leaves F out
+  // of range, and x goes the general way.
   const int e2 = expoente - 1023;
-  const int e10 = (e2 * 78913) >> 18;
+  const int e10_baixo = (e2 * 78913) >> 18;
+  const int e10_alto = ((e2 + 1) * 78913) >> 18;
   u128 F = 0;
   Resto r = Resto::abaixo;
-  int k = 15 - e10;
+  int k = 16 - e10_alto;
   if (!parte_inteira(m, q, k, F, r)) return false;
-  if (F < dez_a_16) {
-    ++k;
+  if (F < dez_a_16 && e10_baixo != e10_alto) {
+    k = 16 - e10_baixo;
     if (!parte_inteira(m, q, k, F, r)) return false;
   }
   if (F < dez_a_16 || F >= dez_a_17) return false;
