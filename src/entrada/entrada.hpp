@@ -69,8 +69,8 @@ class Entrada {
   // to and including the line feed that ends the record (CR LF, or a lone
   // CR and what follows it up to the LF, are in it), gathered in the block.
   // Empty when the record is not whole up to a line feed: the last record
-  // of a file without one, a record longer than a block, a file that cannot
-  // be read there (the byte by byte reading then meets the failure where it
+  // of a file without one, a record of 64 kB or more, a file that cannot be
+  // read there (the byte by byte reading then meets the failure where it
   // lies).
   std::string_view registro_inteiro();
   // Moves past the `n` bytes of registro_inteiro, its whole record: the
