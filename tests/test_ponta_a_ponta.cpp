@@ -519,6 +519,40 @@ TEST_F(PontaAPonta, ListagemNoDispositivoNulo) {
   EXPECT_EQ(ler(pasta_ / "aberto_no_editor"), "");
 }
 
+// A listing reached through a relative symbolic link in a subfolder: the
+// link's target is taken from the link's own folder, so res/saida.txt ->
+// alvo.txt writes res/alvo.txt, never the alvo.txt of the working folder,
+// and the link stays a link. The listing is the one the same run writes to
+// a file of its own.
+TEST_F(PontaAPonta, LinkRelativoNumaSubpasta) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links need a privilege on Windows";
+#else
+  copiar_malha("malha_minima");
+  escrever(pasta_ / "dados_poisson.txt", "malha_minima\ndireta\n1\n4\n2\n1\n1\n");
+  ASSERT_EQ(executar().status, 0);
+  const std::string esperada = ler(pasta_ / "direta.txt");
+  ASSERT_FALSE(esperada.empty());
+
+  fs::create_directory(pasta_ / "res");
+  escrever(pasta_ / "res" / "alvo.txt", "listagem anterior\r\n");
+  escrever(pasta_ / "alvo.txt", "outro arquivo\r\n");  // the target's name, but in the working folder
+  fs::create_symlink("alvo.txt", pasta_ / "res" / "saida.txt");
+  escrever(pasta_ / "dados_poisson.txt", "malha_minima\n'res/saida'\n1\n4\n2\n1\n1\n");
+  fs::remove(pasta_ / "comandos");
+  const Execucao r = executar();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.erro, "");
+  EXPECT_TRUE(ler(pasta_ / "res" / "alvo.txt") == esperada) << primeira_diferenca(ler(pasta_ / "res" / "alvo.txt"), esperada);
+  EXPECT_TRUE(fs::is_symlink(pasta_ / "res" / "saida.txt"));
+  EXPECT_EQ(fs::read_symlink(pasta_ / "res" / "saida.txt"), "alvo.txt");
+  EXPECT_EQ(ler(pasta_ / "alvo.txt"), "outro arquivo\r\n");
+  EXPECT_EQ(comandos(), "/c|notepad dados_poisson.txt|/c|notepad res/saida.txt|");
+  EXPECT_TRUE(ler(pasta_ / "aberto_no_editor") == esperada);
+  EXPECT_THAT(temporarios(), testing::IsEmpty());
+#endif
+}
+
 // On Windows a name such as AUX, CON or COM1, with any extension and in
 // any case, is a device's, not a file's: the run reads no input from one and
 // writes no listing to one (but NUL, above), since a serial port or the
