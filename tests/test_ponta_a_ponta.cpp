@@ -543,10 +543,11 @@ TEST_F(PontaAPonta, LinkRelativoNumaSubpasta) {
   const Execucao r = executar();
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.erro, "");
-  EXPECT_TRUE(ler(pasta_ / "res" / "alvo.txt") == esperada) << primeira_diferenca(ler(pasta_ / "res" / "alvo.txt"), esperada);
+  const std::string alvo = ler(pasta_ / "res" / "alvo.txt");
+  EXPECT_TRUE(alvo == esperada) << primeira_diferenca(alvo, esperada);
   EXPECT_TRUE(fs::is_symlink(pasta_ / "res" / "saida.txt"));
   EXPECT_EQ(fs::read_symlink(pasta_ / "res" / "saida.txt"), "alvo.txt");
-  EXPECT_EQ(ler(pasta_ / "alvo.txt"), "outro arquivo\r\n");
+  EXPECT_TRUE(ler(pasta_ / "alvo.txt") == "outro arquivo\r\n") << "the working folder's alvo.txt was written";
   EXPECT_EQ(comandos(), "/c|notepad dados_poisson.txt|/c|notepad res/saida.txt|");
   EXPECT_TRUE(ler(pasta_ / "aberto_no_editor") == esperada);
   EXPECT_THAT(temporarios(), testing::IsEmpty());
