@@ -117,30 +117,48 @@ TEST(Interrupcao, SinalIgnoradoNaPartidaContinuaIgnorado) {
 #endif
 }
 
+#ifndef _WIN32
+// A listing written over an earlier one in `pasta` by a child process, the
+// write stopped half-way by the file size limit, whose signal `ao_limite`
+// handles; how the child ended (waitpid's status).
+int gravacao_interrompida(const fs::path& pasta, void (*ao_limite)(int)) {
+  escrever(pasta / "saida.txt", anterior);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::chdir(pasta.c_str()) != 0) ::_exit(2);
+    preparar_interrupcao();
+    ::signal(SIGXFSZ, ao_limite);
+    const rlimit limite{64, 64};
+    ::setrlimit(RLIMIT_FSIZE, &limite);
+    gravar_arquivo_inteiro("saida.txt", std::string(100000, 'x'));
+    ::_exit(3);  // not reached: the signal ends the process
+  }
+  int estado = -1;
+  if (pid > 0) ::waitpid(pid, &estado, 0);
+  return estado;
+}
+#endif
+
 // While the listing is being written: the write is stopped by the file
 // size limit, whose signal raises the interrupt right inside the writing.
+// Killed outright instead, the process cannot remove its temporary file:
+// it is there, and `temporarios` finds it, so that an empty list after the
+// interrupt means the file was removed, not that it was missed.
 TEST(Interrupcao, DuranteAGravacaoRemoveOTemporario) {
 #ifdef _WIN32
   GTEST_SKIP() << "the interrupt is raised inside the write by a file size limit, which only POSIX has";
 #else
   const PastaDeTeste p("interrupcao-gravacao");
-  escrever(p / "saida.txt", anterior);
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    if (::chdir(p.caminho().c_str()) != 0) ::_exit(2);
-    preparar_interrupcao();
-    ::signal(SIGXFSZ, [](int) { ::raise(SIGINT); });
-    const rlimit limite{64, 64};
-    ::setrlimit(RLIMIT_FSIZE, &limite);
-    gravar_arquivo_inteiro("saida.txt", std::string(100000, 'x'));
-    ::_exit(3);  // not reached: the interrupt ends the process
-  }
-  int estado = 0;
-  ASSERT_EQ(::waitpid(pid, &estado, 0), pid);
+  const int estado = gravacao_interrompida(p, [](int) { ::raise(SIGINT); });
   EXPECT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGINT) << estado;
   EXPECT_EQ(ler(p / "saida.txt"), anterior);
   EXPECT_TRUE(temporarios(p).empty());
+
+  const PastaDeTeste morto("interrupcao-morto");
+  const int estado_morto = gravacao_interrompida(morto, [](int) { ::raise(SIGKILL); });
+  EXPECT_TRUE(WIFSIGNALED(estado_morto) && WTERMSIG(estado_morto) == SIGKILL) << estado_morto;
+  EXPECT_EQ(ler(morto / "saida.txt"), anterior);
+  EXPECT_EQ(temporarios(morto).size(), 1u);
 #endif
 }
 
