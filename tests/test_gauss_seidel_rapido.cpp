@@ -398,8 +398,8 @@ void escrever_malha(const fs::path& pasta, int N1, int N2) {
 // where the processor has no AVX2), tiles of `largura` (0: one tile).
 std::string linha_do_motor(int threads, int em_voo, int largura) {
   const bool avx2 = processador_tem_avx2();
-  return "calor2d: sweeps by the vector engine: " + std::to_string(threads) + (threads == 1 ? " thread, " : " threads, ") +
-         std::to_string(avx2 ? em_voo : 3) + " in flight, " +
+  return "calor2d: sweeps by the vector engine: " + std::to_string(threads) +
+         (threads == 1 ? " thread, " : " threads, ") + std::to_string(avx2 ? em_voo : 3) + " in flight, " +
          (largura > 0 ? "tiles of " + std::to_string(largura) : std::string("one tile")) + ", " +
          (avx2 ? "AVX2" : "base instruction set") + "\r\n";
 }
@@ -439,9 +439,8 @@ TEST(GaussSeidelRapido, OProgramaEscolheCadaMotorEDaAListagemDaOrdemSimples) {
     std::ofstream(pasta / "dados_poisson.txt", std::ios::binary)
         << "malha\nsaida\n2\n" << c.itsolver << '\n' << c.itmax << "\n0\n0\n";
     fs::remove(pasta / "saida.txt");
-    EXPECT_EQ(teste::executar(teste::comando_calor2d(pasta, {{"CALOR2D_THREADS", c.threads}, {"CALOR2D_MOTOR", motor}})),
-              teste::saiu_com(0))
-        << ler(pasta / "erro.out");
+    const teste::Ambiente ambiente = {{"CALOR2D_THREADS", c.threads}, {"CALOR2D_MOTOR", motor}};
+    EXPECT_EQ(teste::executar(teste::comando_calor2d(pasta, ambiente)), teste::saiu_com(0)) << ler(pasta / "erro.out");
     EXPECT_EQ(ler(pasta / "erro.out"), linha);
     return ler(pasta / "saida.txt");
   };

@@ -94,7 +94,9 @@ TEST(Interrupcao, SinalIgnoradoNaPartidaContinuaIgnorado) {
     comando.argumentos = {"sh", "-c", std::string("trap '' ") + c.nomes + " && exec \"$0\"", CALOR2D_PROGRAMA};
     Processo execucao(comando);
     ASSERT_TRUE(execucao.iniciado());
-    const auto ignorado = [&](int s) { return std::find(c.ignorados.begin(), c.ignorados.end(), s) != c.ignorados.end(); };
+    const auto ignorado = [&](int s) {
+      return std::find(c.ignorados.begin(), c.ignorados.end(), s) != c.ignorados.end();
+    };
     // The run has set up its handlers once it catches SIGTERM, which no case
     // ignores; then it is in the solver for hours.
     for (int k = 0; k < 500 && !tem(sinais_capturados(execucao.pid()), SIGTERM); ++k)
