@@ -525,9 +525,9 @@ TEST_F(Arquivos, ExemploConvergido) {
 // its options), and does nothing without either.
 TEST_F(Arquivos, InterpretadorDeComandos) {
 #ifdef _WIN32
-  GTEST_SKIP() << "tools/editor.sh stands in for the command interpreter on POSIX systems only";
+  GTEST_SKIP() << "tools/usuario/editor.sh stands in for the command interpreter on POSIX systems only";
 #else
-  const std::string shim = (fs::path(CALOR2D_FIXTURES) / ".." / ".." / "tools" / "editor.sh").string();
+  const std::string shim = (fs::path(CALOR2D_FIXTURES) / ".." / ".." / "tools" / "usuario" / "editor.sh").string();
   std::ofstream("editor_falso.sh") << "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done >>editado.out\n";
   fs::permissions("editor_falso.sh", fs::perms::owner_all);
   struct Caso {

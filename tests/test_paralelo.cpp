@@ -24,7 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using teste::ler;
 
-constexpr const char* sem_petsc = "this build has no PETSc (Debian's libpetsc-real-dev; tools/preparar.sh testes)";
+constexpr const char* sem_petsc = "this build has no PETSc (Debian's libpetsc-real-dev; scripts/preparar.sh testes)";
 
 // The discrete system of problem `problema` on the generator's grid.
 void montar(Estado& e, int N1, int N2, int tipo, int problema) {

@@ -6,7 +6,7 @@
 # A name that holds one of cmd.exe's operators (& | < > ^ ( )) comes between
 # double quotes, which are not part of it.
 #
-#   COMSPEC=/path/to/calor2d/tools/editor.sh /path/to/calor2d/build/calor2d
+#   COMSPEC=/path/to/calor2d/tools/usuario/editor.sh /path/to/calor2d/build/calor2d
 if [ "$#" -ne 2 ] || [ "$1" != /c ]; then
   echo "editor.sh: expected the two arguments /c and \"notepad <file>\"" >&2
   exit 1

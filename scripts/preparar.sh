@@ -2,11 +2,11 @@
 # Installs, from Debian's packages, what this machine lacks for the command
 # at hand, and nothing more. Does nothing when everything is there.
 #
-#   tools/preparar.sh                        building calor2d and its tools (./exemplo.sh)
-#   tools/preparar.sh testes                 and running the tests (./testes.sh)
-#   tools/preparar.sh testes fuzzing pacote  and the fuzzers and the Debian package
-#   tools/preparar.sh windows                cross-building for Windows and testing under wine
-#                                            (.ci/run asks for all four)
+#   scripts/preparar.sh                        building calor2d and its tools (./exemplo.sh)
+#   scripts/preparar.sh testes                 and running the tests (./testes.sh)
+#   scripts/preparar.sh testes fuzzing pacote  and the fuzzers and the Debian package
+#   scripts/preparar.sh windows                cross-building for Windows and testing under wine
+#                                              (.ci/run asks for all four)
 #
 # The sanitizer builds of .ci/run need nothing beyond g++.
 set -euo pipefail
@@ -33,7 +33,7 @@ for grupo in "$@"; do
     fuzzing) pacotes+=("${fuzzing[@]}") ;;
     pacote) pacotes+=("${pacote[@]}") ;;
     windows) pacotes+=("${windows[@]}") ;;
-    *) echo "tools/preparar.sh: unknown group \"$grupo\" - expected testes, fuzzing, pacote or windows" >&2; exit 1 ;;
+    *) echo "scripts/preparar.sh: unknown group \"$grupo\" - expected testes, fuzzing, pacote or windows" >&2; exit 1 ;;
   esac
 done
 
