@@ -9,10 +9,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "analise.hpp"
+#include "analise/paralelo.hpp"
+#include "analise/solucao.hpp"
 #include "coeficientes/coeficientes.hpp"
 #include "gerador.hpp"
-#include "paralelo.hpp"
 #include "processamento/processamento.hpp"
 #include "matematica/seno.hpp"
 

@@ -153,8 +153,8 @@ TEST(Gerador, CelulasPositivasCobremODominio) {
       for (int j = 2; j <= N2 + 1; ++j)
         for (int i = 2; i <= N1 + 1; ++i) {
           const int P = numero_volume(m, i, j);
-          ASSERT_GT(menor_jacobiano(m, P), 0.0) << "volume " << P;
-          const double a = 0.5 * area_dupla(m, P);
+          ASSERT_FALSE(geometria::dobrado(cantos(m, P))) << "volume " << P;
+          const double a = 0.5 * geometria::area_dupla(cantos(m, P));
           ASSERT_GT(a, 0.0) << "volume " << P;
           area += a;
           mx += a * m.xp[P - 1];

@@ -9,11 +9,12 @@
 #include <cmath>
 #include <vector>
 
-#include "analise.hpp"
+#include "analise/medidas.hpp"
+#include "analise/paralelo.hpp"
+#include "analise/solucao.hpp"
 #include "coeficientes/coeficientes.hpp"
 #include "execucao_teste.hpp"
 #include "gerador.hpp"
-#include "paralelo.hpp"
 #include "matematica/seno.hpp"
 #include "processamento/processamento.hpp"
 #include "resultados/analitica.hpp"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "analise.hpp"
+#include "arquivos.hpp"
 #include "plataforma/arquivos.hpp"
 #include "plataforma/processos.hpp"
 

@@ -3,9 +3,14 @@
 #include <cmath>
 #include <limits>
 
-#include "analise.hpp"
+#include "medidas.hpp"
 
 namespace calor2d::analise {
+
+using geometria::comprimento;
+using geometria::escalar;
+using geometria::Ponto;
+using geometria::vetorial;
 
 namespace {
 
@@ -32,19 +37,10 @@ double angulo_norte(const Estado& e, long long P, int sinal) {
   return angulo_face(c[2], c[3], centroide(e, P), centroide(e, P + e.N1f), sinal);
 }
 
-// Twice the signed (shoelace) area of real volume P: positive when its
-// corners run counter-clockwise.
-double area_orientada(const Estado& e, long long P) {
-  const auto c = cantos(e, P);
-  double s = 0.0;
-  for (std::size_t k = 0; k < 4; ++k) s += vetorial(c[k], c[(k + 1) % 4]);
-  return s;
-}
-
 }  // namespace
 
-std::array<Ponto, 4> cantos(const Estado& e, long long P) {
-  std::array<Ponto, 4> c;
+geometria::Cantos cantos(const Estado& e, long long P) {
+  geometria::Cantos c;
   for (int k = 0; k < 4; ++k) c[static_cast<std::size_t>(k)] = vertice(e, e.vert(P, k + 1));
   return c;
 }
@@ -79,7 +75,7 @@ Normas normas_diferenca(const Estado& e, const Campo& a, const Campo& b) {
 int orientacao(const Estado& e) {
   long long horarios = 0, anti_horarios = 0;
   cada_real(e, [&](long long, long long, long long P) {
-    const double a = area_orientada(e, P);
+    const double a = geometria::area_dupla(cantos(e, P));
     horarios += a < 0.0 ? 1 : 0;
     anti_horarios += a > 0.0 ? 1 : 0;
   });
@@ -114,10 +110,8 @@ Qualidade qualidade_malha(const Estado& e) {
 
     const auto c = cantos(e, P);
     for (std::size_t k = 0; k < 4; ++k) {
-      const Ponto seguinte = c[(k + 1) % 4] - c[k];
-      const Ponto anterior = c[(k + 3) % 4] - c[k];
-      const double l = comprimento(seguinte) * comprimento(anterior);
-      q.jacobiano_min = std::min(q.jacobiano_min, l > 0.0 ? sinal * vetorial(seguinte, anterior) / l : 0.0);
+      const double l = comprimento(c[(k + 1) % 4] - c[k]) * comprimento(c[(k + 3) % 4] - c[k]);
+      q.jacobiano_min = std::min(q.jacobiano_min, l > 0.0 ? sinal * geometria::produto_no_canto(c, k) / l : 0.0);
     }
     const double ksi = 0.5 * (comprimento(c[1] - c[0]) + comprimento(c[2] - c[3]));
     const double eta = 0.5 * (comprimento(c[3] - c[0]) + comprimento(c[2] - c[1]));

@@ -7,7 +7,7 @@
 #include <array>
 #include <string>
 
-#include "analise.hpp"
+#include "solucao.hpp"
 
 namespace calor2d::analise {
 

@@ -12,7 +12,7 @@
 // each process assembles and holds those rows of the distributed matrix, and
 // the solution comes back to rank 0 alone.
 
-#include "analise.hpp"
+#include "solucao.hpp"
 
 namespace calor2d::analise {
 

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "analise.hpp"
+#include "progresso.hpp"
 #include "plataforma/maquina.hpp"
 
 namespace calor2d::analise {

@@ -6,7 +6,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "analise.hpp"
+#include "solucao.hpp"
+
 #include "paralelo.hpp"
 #include "plataforma/maquina.hpp"
 

@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <charconv>
 
-#include "analise.hpp"
+#include "vts.hpp"
+
+#include "medidas.hpp"
 
 namespace calor2d::analise {
 

@@ -14,7 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "analise.hpp"
+#include "analise/medidas.hpp"
+#include "analise/progresso.hpp"
+#include "analise/vts.hpp"
 #include "servicos/falha.hpp"
 #include "variaveis/estado.hpp"
 
@@ -174,10 +176,10 @@ Conferencia conferir_malha(const Estado& e, const MalhaLida& m, Problemas& p);
 // For the check's findings: a real with ten significant digits, a point
 // "(0.5, 0.9791666667)".
 std::string texto_real(double v);
-std::string texto_ponto(analise::Ponto p);
+std::string texto_ponto(geometria::Ponto p);
 // Distance from p to the segment a-b, and where along it p falls (0 at a,
 // 1 at b).
-double distancia_segmento(analise::Ponto p, analise::Ponto a, analise::Ponto b, double& t);
+double distancia_segmento(geometria::Ponto p, geometria::Ponto a, geometria::Ponto b, double& t);
 
 // The boundary lines and the corner centroids (contorno.cpp), against the
 // domain or, when c.espelhada, its mirror image; the number of lines and of

@@ -9,16 +9,16 @@
 #include <cmath>
 #include <cstdio>
 
+#include "analise/arquivos.hpp"
 #include "campo.hpp"
 
 namespace calor2d::campo {
 
 using analise::cantos;
 using analise::centroide;
-using analise::escalar;
-using analise::Ponto;
 using analise::vertice;
-using analise::vetorial;
+using geometria::escalar;
+using geometria::Ponto;
 
 std::string texto_real(double v) { return analise::formatar("%.10g", v); }
 
@@ -29,7 +29,7 @@ double distancia_segmento(Ponto p, Ponto a, Ponto b, double& t) {
   const double l2 = escalar(d, d);
   t = l2 > 0.0 ? escalar(p - a, d) / l2 : 0.0;
   t = std::fmin(1.0, std::fmax(0.0, t));
-  return analise::comprimento(p - (a + t * d));
+  return geometria::comprimento(p - (a + t * d));
 }
 
 namespace {
@@ -84,38 +84,24 @@ void conferir_volumes(const Estado& e, const MalhaLida& m, Conferencia& c, Probl
                                         : "corners must run counter-clockwise with positive cross products";
   analise::cada_real(e, [&](long long, long long, long long P) {
     const auto q = cantos(e, P);
-    int contrarios = 0;
-    std::size_t pior = 0;
-    double menor = INFINITY;
-    for (std::size_t k = 0; k < 4; ++k) {
-      const double v = sinal * vetorial(q[(k + 1) % 4] - q[k], q[(k + 3) % 4] - q[k]);
-      if (!(v > 0.0)) ++contrarios;
-      if (!(v >= menor)) {
-        menor = v;
-        pior = k;
-      }
-    }
-    if (contrarios > 0) {
+    if (const geometria::Giro giro = geometria::giro(q, sinal); giro.contrarios > 0) {
       ++c.dobrados;
       const char* invertido = c.espelhada ? " is inverted: its corners run counter-clockwise, against the rest of the grid"
                                           : " is inverted: its corners run clockwise";
-      p.push_back({Especie::volume, "volume " + nome_volume(e, P) + (contrarios == 4 ? invertido : " is folded") +
-                                        " (the cross product at its " + nome_canto[pior] + " corner is " +
-                                        texto_real(sinal * menor) + "; " + regra + ") in " + m.cabecalho.string() +
-                                        " and " + m.tabela.string()});
+      p.push_back({Especie::volume, "volume " + nome_volume(e, P) + (giro.contrarios == 4 ? invertido : " is folded") +
+                                        " (the cross product at its " + nome_canto[giro.pior] + " corner is " +
+                                        texto_real(sinal * giro.menor) + "; " + regra + ") in " +
+                                        m.cabecalho.string() + " and " + m.tabela.string()});
       return;
     }
     // A sound volume is convex: its centroid is inside when it lies on the
     // inner side of every side.
     const Ponto g = centroide(e, P);
-    for (std::size_t k = 0; k < 4; ++k) {
-      if (sinal * vetorial(q[(k + 1) % 4] - q[k], g - q[k]) > 0.0) continue;
-      ++c.centroides_fora;
-      p.push_back({Especie::centroide, "the centroid of " + nome_volume(e, P) + " in " + m.centroides.string() + ", " +
-                                           texto_ponto(g) + ", lies outside the volume that " + m.cabecalho.string() +
-                                           " and " + m.tabela.string() + " give it"});
-      return;
-    }
+    if (geometria::contem(q, g, sinal)) return;
+    ++c.centroides_fora;
+    p.push_back({Especie::centroide, "the centroid of " + nome_volume(e, P) + " in " + m.centroides.string() + ", " +
+                                         texto_ponto(g) + ", lies outside the volume that " + m.cabecalho.string() +
+                                         " and " + m.tabela.string() + " give it"});
   });
 
   // Each fictitious volume's centroid on the boundary face it shares with
@@ -138,7 +124,7 @@ void conferir_volumes(const Estado& e, const MalhaLida& m, Conferencia& c, Probl
     double t = 0.0;
     const Ponto a = vertice(e, e.vert(f.R, f.a)), b = vertice(e, e.vert(f.R, f.b));
     const double d = distancia_segmento(centroide(e, f.P), a, b, t);
-    if (d <= tolerancia_relativa * analise::comprimento(b - a)) continue;
+    if (d <= tolerancia_relativa * geometria::comprimento(b - a)) continue;
     ++c.ficticios_fora;
     p.push_back({Especie::centroide, "the centroid of the fictitious volume " + nome_volume(e, f.P) + " in " +
                                          m.centroides.string() + ", " + texto_ponto(centroide(e, f.P)) + ", lies " +

@@ -13,10 +13,10 @@ namespace calor2d::campo {
 
 namespace {
 
-using analise::Ponto;
+using geometria::Ponto;
 using analise::vertice;
 
-double distancia(Ponto a, Ponto b) { return analise::comprimento(a - b); }
+double distancia(Ponto a, Ponto b) { return geometria::comprimento(a - b); }
 
 // The mirror image about y = x, which maps the L-shaped domain onto itself.
 Ponto espelho(Ponto p) { return {p.y, p.x}; }

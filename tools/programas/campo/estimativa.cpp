@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analise/arquivos.hpp"
 #include "campo.hpp"
 #include "processamento/processamento.hpp"
 

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <limits>
 
+#include "analise/paralelo.hpp"
 #include "campo.hpp"
-#include "paralelo.hpp"
-#include "comando.hpp"
+#include "comando/comando.hpp"
 #include "servicos/falha.hpp"
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "analise/arquivos.hpp"
 #include "campo.hpp"
 
 namespace calor2d::campo {

@@ -1,6 +1,7 @@
 // The program's two tasks, from the files to the summary and the exit
 // status.
 
+#include "analise/arquivos.hpp"
 #include "campo.hpp"
 #include "plataforma/maquina.hpp"
 

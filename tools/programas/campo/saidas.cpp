@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "analise/arquivos.hpp"
 #include "campo.hpp"
 
 namespace calor2d::campo {
@@ -117,7 +118,7 @@ namespace {
 // its own for pm3d (two scans of two points), drawn over the map in black.
 std::string celulas(const Estado& e, const std::vector<long long>& volumes) {
   std::string s;
-  const auto ponto = [&](analise::Ponto q) {
+  const auto ponto = [&](geometria::Ponto q) {
     analise::acrescentar_real(s, q.x);
     s += ' ';
     analise::acrescentar_real(s, q.y);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "analise/arquivos.hpp"
 #include "campo.hpp"
 
 namespace calor2d::campo {

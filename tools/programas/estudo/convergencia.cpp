@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "analise/arquivos.hpp"
 #include "estudo.hpp"
 
 namespace calor2d::estudo {

@@ -12,7 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "analise.hpp"
+#include "analise/medidas.hpp"
+#include "analise/solucao.hpp"
 #include "variaveis/estado.hpp"
 
 namespace calor2d::estudo {

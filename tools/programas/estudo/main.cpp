@@ -8,9 +8,10 @@
 #include <optional>
 #include <stdexcept>
 
-#include "comando.hpp"
+#include "analise/arquivos.hpp"
+#include "analise/paralelo.hpp"
+#include "comando/comando.hpp"
 #include "estudo.hpp"
-#include "paralelo.hpp"
 #include "plataforma/maquina.hpp"
 #include "plataforma/ponto_flutuante.hpp"
 #include "progresso.hpp"

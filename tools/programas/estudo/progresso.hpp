@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string>
 
-#include "analise.hpp"
+#include "analise/progresso.hpp"
 #include "estudo.hpp"
 
 namespace calor2d::estudo {

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "analise/arquivos.hpp"
 #include "estudo.hpp"
 #include "matematica/seno.hpp"
 #include "processamento/processamento.hpp"

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "analise/arquivos.hpp"
 #include "estudo.hpp"
 #include "matematica/real_mais_proximo.hpp"
 

@@ -1,3 +1,4 @@
+#include "analise/vts.hpp"
 #include "estudo.hpp"
 
 namespace calor2d::estudo {

@@ -46,9 +46,7 @@ void conferir(const Opcoes& o) {
   if (o.max_iteracoes < 1) recusar("--max-iteracoes", "1 or more", std::to_string(o.max_iteracoes));
 }
 
-struct Ponto {
-  double x, y;
-};
+using geometria::Ponto;
 
 // Vertex a = 1..N1v of the south line. The first half runs down x = 0 and
 // the second along y = 0; m/n with n = N1/2 is exactly 1 at the corner.
@@ -143,34 +141,12 @@ void eliptica(Malha& m, const Opcoes& o, const std::function<void(int)>& a_cada_
   }
 }
 
-std::array<Ponto, 4> cantos(const Malha& m, int P) {
-  const auto& v = m.vert[P - 1];
-  std::array<Ponto, 4> c;
-  for (int k = 0; k < 4; ++k) c[k] = {m.x[v[k] - 1], m.y[v[k] - 1]};
-  return c;
-}
-
-// Area centroid of the quadrilateral, by the shoelace sums:
-//   c = sum over edges of (p_k + p_k+1) * (x_k y_k+1 - x_k+1 y_k) / (3 * twice the area).
-Ponto centroide(const Malha& m, int P) {
-  const auto c = cantos(m, P);
-  double a2 = 0.0, sx = 0.0, sy = 0.0;
-  for (int k = 0; k < 4; ++k) {
-    const Ponto p = c[k], q = c[(k + 1) % 4];
-    const double w = p.x * q.y - q.x * p.y;
-    a2 += w;
-    sx += (p.x + q.x) * w;
-    sy += (p.y + q.y) * w;
-  }
-  return {sx / (3.0 * a2), sy / (3.0 * a2)};
-}
-
 Ponto vertice(const Malha& m, int a, int b) {
   const int k = numero_vertice(m, a, b) - 1;
   return {m.x[k], m.y[k]};
 }
 
-Ponto meio(Ponto p, Ponto q) { return {0.5 * (p.x + q.x), 0.5 * (p.y + q.y)}; }
+using geometria::meio;
 
 // Real volumes: their vertices and area centroids. Fictitious volumes: the
 // midpoint of the boundary face they lie against; the four corner volumes:
@@ -189,7 +165,7 @@ void volumes(Malha& m) {
       const int P = numero_volume(m, i, j);
       m.vert[P - 1] = {numero_vertice(m, i - 1, j - 1), numero_vertice(m, i, j - 1), numero_vertice(m, i, j),
                        numero_vertice(m, i - 1, j)};
-      centro(i, j, centroide(m, P));
+      centro(i, j, geometria::centroide_de_area(cantos(m, P)));
     }
   }
   for (int i = 2; i <= N1f - 1; ++i) {
@@ -226,31 +202,18 @@ Malha gerar_malha(const Opcoes& o, const std::function<void(int)>& a_cada_varred
   return m;
 }
 
-double area_dupla(const Malha& m, int P) {
-  const auto c = cantos(m, P);
-  double a2 = 0.0;
-  for (int k = 0; k < 4; ++k) a2 += c[k].x * c[(k + 1) % 4].y - c[(k + 1) % 4].x * c[k].y;
-  return a2;
-}
-
-double menor_jacobiano(const Malha& m, int P) {
-  const auto c = cantos(m, P);
-  double menor = std::numeric_limits<double>::infinity();
-  for (int k = 0; k < 4; ++k) {
-    const Ponto p = c[k], seguinte = c[(k + 1) % 4], anterior = c[(k + 3) % 4];
-    const double ux = seguinte.x - p.x, uy = seguinte.y - p.y;
-    const double vx = anterior.x - p.x, vy = anterior.y - p.y;
-    menor = std::min(menor, ux * vy - uy * vx);
-  }
-  return menor;
+geometria::Cantos cantos(const Malha& m, int P) {
+  const auto& v = m.vert[P - 1];
+  geometria::Cantos c;
+  for (std::size_t k = 0; k < 4; ++k) c[k] = {m.x[v[k] - 1], m.y[v[k] - 1]};
+  return c;
 }
 
 int primeira_celula_dobrada(const Malha& m) {
   for (int j = 2; j <= m.N2 + 1; ++j)
     for (int i = 2; i <= m.N1 + 1; ++i) {
       const int P = numero_volume(m, i, j);
-      // A NaN coordinate fails the test too.
-      if (!(menor_jacobiano(m, P) > 0.0)) return P;
+      if (geometria::dobrado(cantos(m, P))) return P;
     }
   return 0;
 }

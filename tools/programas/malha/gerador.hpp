@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "geometria/geometria.hpp"
 #include "variaveis/estado.hpp"
 
 namespace calor2d::malha {
@@ -65,17 +66,13 @@ Malha gerar_malha(const Opcoes& o, const std::function<void(int)>& a_cada_varred
 inline int numero_vertice(const Malha& m, int a, int b) { return a + (b - 1) * m.N1v; }
 inline int numero_volume(const Malha& m, int i, int j) { return i + (j - 1) * (m.N1 + 2); }
 
-// Twice the signed area of real volume P (shoelace over sw, se, ne, nw).
-double area_dupla(const Malha& m, int P);
+// The corners of real volume P: south-west, south-east, north-east,
+// north-west.
+geometria::Cantos cantos(const Malha& m, int P);
 
-// The smallest Jacobian of the bilinear map of real volume P: the cross
-// product of the two edges that meet at each of its four corners. The
-// bilinear Jacobian is affine over the cell, so a positive value at the
-// four corners means a positive Jacobian everywhere in it.
-double menor_jacobiano(const Malha& m, int P);
-
-// The first real volume (in volume-number order) whose Jacobian is not
-// positive somewhere, or 0 when every cell is sound.
+// The first real volume (in volume-number order) that is folded, its
+// Jacobian not positive somewhere (geometria::dobrado), or 0 when every
+// cell is sound.
 int primeira_celula_dobrada(const Malha& m);
 
 // Fills the state exactly as reading the three files would: N1, N2, N1v,

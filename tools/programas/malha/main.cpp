@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "comando.hpp"
+#include "comando/comando.hpp"
 #include "gerador.hpp"
 
 namespace {
