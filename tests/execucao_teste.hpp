@@ -3,8 +3,9 @@
 // Windows alike: reading and writing whole files, the one scratch folder of
 // each test that writes files, starting programs with an environment, a
 // folder and redirections (the built program, CALOR2D_PROGRAMA, with the
-// recorder in COMSPEC so that no editor is started), the temporary files a
-// run may leave, and the small valid case those runs start from.
+// stand-in interpreter in COMSPEC so that no editor is started), the
+// temporary files a run may leave, and the small valid case those runs
+// start from.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -381,12 +382,13 @@ inline Comando comando_com_palavras(const std::string& programa, const std::stri
 }
 
 // calor2d in `pasta`, its standard error in erro.out, with COMSPEC naming
-// the recorder (tests/gravador), so that no editor is ever started.
+// the stand-in interpreter (tests/interpretador_falso), so that no editor
+// is ever started.
 inline Comando comando_calor2d(const fs::path& pasta, Ambiente ambiente = {}) {
   Comando c;
   c.argumentos = {CALOR2D_PROGRAMA};
   c.pasta = pasta;
-  c.ambiente = {{"COMSPEC", CALOR2D_GRAVADOR}};
+  c.ambiente = {{"COMSPEC", CALOR2D_INTERPRETADOR_FALSO}};
   c.ambiente.insert(c.ambiente.end(), ambiente.begin(), ambiente.end());
   return c;
 }

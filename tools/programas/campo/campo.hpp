@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "analise/linha_de_progresso.hpp"
 #include "analise/medidas.hpp"
-#include "analise/progresso.hpp"
 #include "analise/vts.hpp"
 #include "servicos/falha.hpp"
 #include "variaveis/estado.hpp"
@@ -236,7 +236,7 @@ long long orcamento_padrao(const Estado& e);
 struct OpcoesJulgamento {
   analise::OpcoesSolucao solucao;
   std::optional<long long> orcamento;  // sweeps the estimate may run; 0: no estimate; none: orcamento_padrao
-  analise::Progresso* progresso = nullptr;
+  analise::LinhaDeProgresso* progresso = nullptr;
 };
 
 struct Julgamento {
@@ -266,7 +266,7 @@ Julgamento julgar(Estado& e, const Listagem& tabela, Campos& c, const OpcoesJulg
 // iteration error (max) against `direto` is under `limite`, running at
 // most `orcamento` sweeps (estimativa.cpp).
 Estimativa estimar_varreduras(Estado& e, const Campo& direto, double limite, long long orcamento,
-                              analise::Progresso* progresso);
+                              analise::LinhaDeProgresso* progresso);
 
 // Notes on what the files say beside the judgement (notas.cpp). Before the
 // judgement, from the run data file read into `e`: the mesh it names now

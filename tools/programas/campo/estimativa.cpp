@@ -61,7 +61,7 @@ long long orcamento_padrao(const Estado& e) {
 // A window whose sweeps bring the error under the bar is run again, a
 // hundred sweeps at a time and the last hundred one by one, to count them.
 Estimativa estimar_varreduras(Estado& e, const Campo& direto, double limite, long long orcamento,
-                              analise::Progresso* progresso) {
+                              analise::LinhaDeProgresso* progresso) {
   constexpr long long primeira = 100;
   Estimativa r;
   r.orcamento = orcamento;

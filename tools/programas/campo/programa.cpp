@@ -36,7 +36,7 @@ Relato conferir_so_malha(fs::path base) {
 
 Relato julgar_pasta(const fs::path& pasta, const OpcoesPasta& opcoes) {
   // On a terminal a line shows the step and the time spent.
-  std::optional<analise::Progresso> progresso;
+  std::optional<analise::LinhaDeProgresso> progresso;
   if (erro_padrao_e_terminal()) progresso.emplace(analise::desenhar_no_terminal, std::chrono::milliseconds(250));
   const auto mostrar = [&](const std::string& passo) {
     if (progresso) progresso->mostrar(passo);

@@ -14,7 +14,7 @@
 #include "estudo.hpp"
 #include "plataforma/maquina.hpp"
 #include "plataforma/ponto_flutuante.hpp"
-#include "progresso.hpp"
+#include "progresso_do_estudo.hpp"
 
 namespace {
 
@@ -75,7 +75,7 @@ int estudar(Opcoes o) {
   remover_saidas_antigas(pasta);
 
   // On a terminal a line shows the grid, its phase and the time spent.
-  std::optional<Progresso> progresso;
+  std::optional<ProgressoDoEstudo> progresso;
   if (erro_padrao_e_terminal()) progresso.emplace(desenhar_no_terminal, std::chrono::milliseconds(250));
   const ProdutorDeMalha produtor = produtor_gerador(o.tipo, o.dksi, o.deta, [&](int k) {
     if (progresso) progresso->varredura(k);

@@ -1,17 +1,17 @@
-#include "progresso.hpp"
+#include "progresso_do_estudo.hpp"
 
 namespace calor2d::estudo {
 
-Progresso::Progresso(Desenho desenhar, std::chrono::milliseconds periodo) : linha_(std::move(desenhar), periodo) {}
+ProgressoDoEstudo::ProgressoDoEstudo(Desenho desenhar, std::chrono::milliseconds periodo) : linha_(std::move(desenhar), periodo) {}
 
-void Progresso::malha(std::size_t k, std::size_t n, Dimensao d) {
+void ProgressoDoEstudo::malha(std::size_t k, std::size_t n, Dimensao d) {
   malha_ = "grid " + std::to_string(k) + "/" + std::to_string(n) + ": " + nome_malha(d) + ", " +
            std::to_string(static_cast<long long>(d.N1) * d.N2) + " volumes";
   linha_.mostrar(malha_);
 }
 
 // "grid 3/5: 48x16, 768 volumes, generating: sweep 1520".
-void Progresso::fase(Fase f) {
+void ProgressoDoEstudo::fase(Fase f) {
   switch (f) {
     case Fase::gerando: linha_.mostrar(malha_ + ", generating", "sweep"); return;
     case Fase::resolvendo: linha_.mostrar(malha_ + ", solving"); return;
@@ -19,12 +19,12 @@ void Progresso::fase(Fase f) {
   }
 }
 
-analise::OpcoesSolucao Progresso::com_fases(analise::OpcoesSolucao o) {
+analise::OpcoesSolucao ProgressoDoEstudo::com_fases(analise::OpcoesSolucao o) {
   return analise::com_progresso(std::move(o), linha_, [this] { return malha_ + ", solving"; });
 }
 
-void Progresso::varredura(int k) { linha_.contar(k); }
+void ProgressoDoEstudo::varredura(int k) { linha_.contar(k); }
 
-void Progresso::gravando() { linha_.mostrar("writing the files and the plot"); }
+void ProgressoDoEstudo::gravando() { linha_.mostrar("writing the files and the plot"); }
 
 }  // namespace calor2d::estudo

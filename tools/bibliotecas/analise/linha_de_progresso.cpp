@@ -1,17 +1,17 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "progresso.hpp"
+#include "linha_de_progresso.hpp"
 #include "plataforma/maquina.hpp"
 
 namespace calor2d::analise {
 
-Progresso::Progresso(Desenho desenhar, std::chrono::milliseconds periodo)
+LinhaDeProgresso::LinhaDeProgresso(Desenho desenhar, std::chrono::milliseconds periodo)
     : desenhar_(std::move(desenhar)), periodo_(periodo), inicio_(std::chrono::steady_clock::now()) {
   desenhista_ = std::thread([this] { desenhar_sempre(); });
 }
 
-Progresso::~Progresso() {
+LinhaDeProgresso::~LinhaDeProgresso() {
   {
     const std::lock_guard<std::mutex> trava(mutex_);
     parar_ = true;
@@ -20,7 +20,7 @@ Progresso::~Progresso() {
   desenhista_.join();
 }
 
-void Progresso::mostrar(std::string texto, std::string contagem) {
+void LinhaDeProgresso::mostrar(std::string texto, std::string contagem) {
   {
     const std::lock_guard<std::mutex> trava(mutex_);
     texto_ = std::move(texto);
@@ -31,10 +31,10 @@ void Progresso::mostrar(std::string texto, std::string contagem) {
   mudanca_.notify_one();
 }
 
-void Progresso::contar(long long k) { k_.store(k, std::memory_order_relaxed); }
+void LinhaDeProgresso::contar(long long k) { k_.store(k, std::memory_order_relaxed); }
 
 // "grid 3/5: 48x16, 768 volumes, generating: sweep 1520, 2.4 s".
-std::string Progresso::linha() const {
+std::string LinhaDeProgresso::linha() const {
   std::string s = texto_;
   if (const long long k = k_.load(std::memory_order_relaxed); k > 0 && !contagem_.empty())
     s += ": " + contagem_ + " " + std::to_string(k);
@@ -46,7 +46,7 @@ std::string Progresso::linha() const {
 
 // The text is made under the lock and drawn outside it, so the work never
 // waits for the terminal. Nothing is drawn before the first text.
-void Progresso::desenhar_sempre() {
+void LinhaDeProgresso::desenhar_sempre() {
   for (;;) {
     std::string texto;
     {
@@ -62,7 +62,7 @@ void Progresso::desenhar_sempre() {
   desenhar_("");
 }
 
-OpcoesSolucao com_progresso(OpcoesSolucao o, Progresso& p, std::function<std::string()> antes) {
+OpcoesSolucao com_progresso(OpcoesSolucao o, LinhaDeProgresso& p, std::function<std::string()> antes) {
   o.fase = [&p, antes = std::move(antes)](FaseSolucao f) {
     p.mostrar(antes() + ": " + texto_da_fase(f), f == FaseSolucao::iteracoes ? contagem_da_fase : "");
   };

@@ -18,17 +18,17 @@ namespace calor2d::analise {
 // time since the start, redrawn by a thread of its own at once after a
 // change and at least once a period otherwise, so that the line moves while
 // one long step (a factorisation) runs.
-class Progresso {
+class LinhaDeProgresso {
  public:
   // Receives each state of the line, and "" when the line is to be cleared
   // at the end; called from the drawing thread only.
   using Desenho = std::function<void(const std::string& linha)>;
 
-  Progresso(Desenho desenhar, std::chrono::milliseconds periodo);
+  LinhaDeProgresso(Desenho desenhar, std::chrono::milliseconds periodo);
   // Stops the drawing thread, which clears the line.
-  ~Progresso();
-  Progresso(const Progresso&) = delete;
-  Progresso& operator=(const Progresso&) = delete;
+  ~LinhaDeProgresso();
+  LinhaDeProgresso(const LinhaDeProgresso&) = delete;
+  LinhaDeProgresso& operator=(const LinhaDeProgresso&) = delete;
 
   // The text from now on, and the name of the count shown after it once it
   // is above 0 ("generating" and "sweep": "generating: sweep 1520"); the
@@ -56,7 +56,7 @@ class Progresso {
 // The options `o` with each phase of the solution shown on `p` after the
 // text `antes` gives at that moment ("solving: assembling",
 // "solving: iterating: iteration 12").
-OpcoesSolucao com_progresso(OpcoesSolucao o, Progresso& p, std::function<std::string()> antes);
+OpcoesSolucao com_progresso(OpcoesSolucao o, LinhaDeProgresso& p, std::function<std::string()> antes);
 
 // The line cut to fit a terminal of `largura` columns: its first largura - 1
 // bytes at most (a console that wraps as soon as its last column is written

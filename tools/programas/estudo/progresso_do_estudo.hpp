@@ -1,22 +1,22 @@
 #pragma once
-// The progress line of a study: the grid, the phase it is in and the time
-// spent, on the shared progress line, which keeps moving while one long
-// step (an elliptic grid, a factorisation) runs.
+// The progress of a study: the grid, the phase it is in and the time spent,
+// on the shared progress line (analise::LinhaDeProgresso), which keeps
+// moving while one long step (an elliptic grid, a factorisation) runs.
 
 #include <chrono>
 #include <cstddef>
 #include <string>
 
-#include "analise/progresso.hpp"
+#include "analise/linha_de_progresso.hpp"
 #include "estudo.hpp"
 
 namespace calor2d::estudo {
 
-class Progresso {
+class ProgressoDoEstudo {
  public:
-  using Desenho = analise::Progresso::Desenho;
+  using Desenho = analise::LinhaDeProgresso::Desenho;
 
-  Progresso(Desenho desenhar, std::chrono::milliseconds periodo);
+  ProgressoDoEstudo(Desenho desenhar, std::chrono::milliseconds periodo);
 
   // Grid k of n starts.
   void malha(std::size_t k, std::size_t n, Dimensao d);
@@ -31,7 +31,7 @@ class Progresso {
   void gravando();
 
  private:
-  analise::Progresso linha_;
+  analise::LinhaDeProgresso linha_;
   std::string malha_;  // "grid 3/5: 48x16, 768 volumes"
 };
 
