@@ -4,7 +4,7 @@
 #
 #   scripts/preparar.sh                        building calor2d and its tools (./exemplo.sh)
 #   scripts/preparar.sh testes                 and running the tests (./testes.sh)
-#   scripts/preparar.sh testes fuzzing pacote  and the fuzzers and the Debian package
+#   scripts/preparar.sh testes fuzzing pacote  and the fuzzers and the Debian package (lintian too)
 #   scripts/preparar.sh windows                cross-building for Windows and testing under wine
 #                                              (.ci/run asks for all four)
 #
@@ -17,7 +17,8 @@ compilar=(g++ cmake ninja-build libcli11-dev libeigen3-dev)
 # they solve every system by sparse LU and those tests skip.
 testes=(libgtest-dev libgmock-dev libbenchmark-dev gnuplot-nox libmpfr-dev libpetsc-real-dev openmpi-bin)
 fuzzing=(clang libclang-rt-14-dev)
-pacote=(dpkg-dev)
+# dpkg-dev makes the Debian package, lintian checks it.
+pacote=(dpkg-dev lintian)
 # GoogleTest for the Windows build is built from the sources of Debian's
 # googletest package.
 windows=(g++-mingw-w64-x86-64-posix googletest wine wine64)

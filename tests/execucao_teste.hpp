@@ -390,11 +390,14 @@ inline Comando comando_calor2d(const fs::path& pasta, Ambiente ambiente = {}) {
 }
 
 // The temporary files a replacement of the listing left anywhere below
-// `pasta` (they are named ".calor2d-<pid>-<n>.tmp").
+// `pasta` (they are named ".<listing>.calor2d-<n>.tmp").
 inline std::vector<std::string> temporarios(const fs::path& pasta) {
   std::vector<std::string> t;
-  for (const auto& a : fs::recursive_directory_iterator(pasta))
-    if (a.path().filename().string().starts_with(".calor2d-")) t.push_back(a.path().string());
+  for (const auto& a : fs::recursive_directory_iterator(pasta)) {
+    const std::string nome = a.path().filename().string();
+    if (nome.starts_with(".") && nome.find(".calor2d-") != std::string::npos && nome.ends_with(".tmp"))
+      t.push_back(a.path().string());
+  }
   return t;
 }
 

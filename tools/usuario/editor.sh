@@ -7,8 +7,11 @@
 # double quotes, which are not part of it.
 #
 #   COMSPEC=/path/to/calor2d/tools/usuario/editor.sh /path/to/calor2d/build/calor2d
+#
+# Installed as calor2d-editor (COMSPEC=calor2d-editor calor2d); its
+# messages carry the name it was started by.
 if [ "$#" -ne 2 ] || [ "$1" != /c ]; then
-  echo "editor.sh: expected the two arguments /c and \"notepad <file>\"" >&2
+  echo "${0##*/}: expected the two arguments /c and \"notepad <file>\"" >&2
   exit 1
 fi
 case $2 in
@@ -18,7 +21,7 @@ case $2 in
     ;;
   "notepad "*) arquivo=${2#notepad } ;;
   *)
-    echo "editor.sh: expected the command \"notepad <file>\", found \"$2\"" >&2
+    echo "${0##*/}: expected the command \"notepad <file>\", found \"$2\"" >&2
     exit 1
     ;;
 esac
