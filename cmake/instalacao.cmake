@@ -7,7 +7,7 @@ get_property(calor2d_programas GLOBAL PROPERTY CALOR2D_PROGRAMAS)
 install(TARGETS ${calor2d_programas} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The stand-in for cmd.exe that opens the files calor2d hands over in
 # $VISUAL or $EDITOR (COMSPEC=calor2d-editor).
-install(PROGRAMS ${PROJECT_SOURCE_DIR}/tools/editor.sh DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME calor2d-editor)
+install(PROGRAMS ${PROJECT_SOURCE_DIR}/tools/usuario/editor.sh DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME calor2d-editor)
 
 # The README with the figures it shows, the example it runs, the copyright
 # and the changelog (compressed, as the changelog of a Debian package is).

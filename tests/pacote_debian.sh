@@ -3,13 +3,13 @@
 # Version is the project's, its calor2d (unpacked into a scratch root)
 # answers --version with it, and lintian finds no error and no warning in
 # it (informational notes pass). Exits 77, which the suite counts as a
-# skip, where lintian is not installed (tools/preparar.sh pacote installs
+# skip, where lintian is not installed (scripts/preparar.sh pacote installs
 # it); .ci/run calls this script itself, so there a missing lintian fails.
 # Arguments: the cpack program, the build folder, the project's version.
 set -euo pipefail
 cpack=$1 construcao=$2 versao=$3
 if ! command -v lintian >/dev/null || ! command -v dpkg-deb >/dev/null; then
-  echo "lintian or dpkg-deb is not installed (tools/preparar.sh pacote installs them)" >&2
+  echo "lintian or dpkg-deb is not installed (scripts/preparar.sh pacote installs them)" >&2
   exit 77
 fi
 saida=$(mktemp -d "${TMPDIR:-/tmp}/calor2d-deb.XXXXXX")

@@ -8,10 +8,10 @@
 // regression values. Everything else in them is checked without calor2d by
 // conferir_listagem; fixtures/ponta_a_ponta/README.md says what.
 //
-// COMSPEC names the recorder (tests/gravador) in place of the command
-// interpreter: it records the command texts it is given and copies the file
-// the editor would open, so the tests see the commands and what the editor
-// would show.
+// COMSPEC names the stand-in interpreter (tests/interpretador_falso) in
+// place of the command interpreter: it records the command texts it is
+// given and copies the file the editor would open, so the tests see the
+// commands and what the editor would show.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -213,10 +213,10 @@ TEST_F(PontaAPonta, NomeDaListagemNuncaViraComando) {
 // folder first): each reaches it as one argument, and nothing else runs.
 TEST_F(PontaAPonta, NomeDaListagemNoInterpretadorDeVerdade) {
 #ifndef _WIN32
-  GTEST_SKIP() << "cmd.exe is Windows' (tests/gravador stands in for it here)";
+  GTEST_SKIP() << "cmd.exe is Windows' (tests/interpretador_falso stands in for it here)";
 #else
   copiar_malha("malha_minima");
-  fs::copy_file(CALOR2D_GRAVADOR, pasta_ / "notepad.exe");
+  fs::copy_file(CALOR2D_INTERPRETADOR_FALSO, pasta_ / "notepad.exe");
   for (const NomeNoComando& c : nomes_no_comando) {
     SCOPED_TRACE(c.nome_saida);
     escrever(pasta_ / "dados_poisson.txt", std::string("malha_minima\n'") + c.nome_saida + "'\n1\n4\n2\n0\n0\n");

@@ -95,16 +95,16 @@ Estado estado_pequeno(int problema, int tipo_malha, int lista_metricas, int list
   return e;
 }
 
-// Each test runs in a folder of its own, with COMSPEC naming the recorder
-// (tests/gravador), which records the command it is given in the file
-// "comandos" instead of starting an editor.
+// Each test runs in a folder of its own, with COMSPEC naming the stand-in
+// interpreter (tests/interpretador_falso), which records the command it is
+// given in the file "comandos" instead of starting an editor.
 class Listagem : public testing::Test {
  protected:
   void SetUp() override {
     definir_modo_de_falha(ModoDeFalha::lancar);
     original_ = fs::current_path();
     fs::current_path(pasta_);
-    teste::definir_variavel("COMSPEC", CALOR2D_GRAVADOR);
+    teste::definir_variavel("COMSPEC", CALOR2D_INTERPRETADOR_FALSO);
   }
 
   void TearDown() override {
@@ -378,7 +378,7 @@ TEST_F(Listagem, DispositivoDoWindowsRecebeAListagemNoLugar) {
     e.nome_saida = nome(dispositivo);
     relatorio(e);
   }
-  // The recorder's files alone; the editor was shown nothing to read.
+  // The stand-in interpreter's files alone; the editor was shown nothing to read.
   std::vector<std::string> arquivos;
   for (const auto& a : fs::directory_iterator(pasta_)) arquivos.push_back(a.path().filename().string());
   std::sort(arquivos.begin(), arquivos.end());
