@@ -4,7 +4,7 @@
 # preset "release" of CMakePresets.json, in build/.
 set -euo pipefail
 cd "$(dirname "$0")"
-tools/preparar.sh testes
+scripts/preparar.sh testes
 cmake --preset release >/dev/null
 cmake --build --preset release
 ctest --preset release -j "$(nproc)"

@@ -9,33 +9,18 @@
 
 #include <benchmark/benchmark.h>
 
-#include "analise.hpp"
-#include "coeficientes/coeficientes.hpp"
-#include "gerador.hpp"
-#include "paralelo.hpp"
-#include "processamento/processamento.hpp"
-#include "matematica/seno.hpp"
+#include "analise/paralelo.hpp"
+#include "analise/solucao.hpp"
+#include "sistema_tipo1.hpp"
 
 namespace {
 
 using namespace calor2d;
 
-// The system of problem 2 on the generator's type 1 grid, as a run builds it.
-void montar(Estado& e, int N1, int N2) {
-  malha::Opcoes o;
-  o.N1 = N1;
-  o.N2 = N2;
-  o.tipo = 1;
-  e.pi = pi;
-  e.problema = 2;
-  malha::carregar_malha(malha::gerar_malha(o), e);
-  construir_sistema(e);
-}
-
 void solucao(benchmark::State& estado, analise::Escolha escolha) {
   const int N1 = static_cast<int>(estado.range(0));
   Estado e;
-  montar(e, N1, N1 / 2);
+  bench::montar_tipo1(e, N1, N1 / 2);
   analise::OpcoesSolucao o;
   o.escolha = escolha;
   analise::Solucao s;

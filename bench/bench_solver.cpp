@@ -1,6 +1,6 @@
 // Updates per second of the plain Gauss-Seidel sweeps and of the fast engine
-// on type 2 style meshes (curved, skewed, every cell a different
-// quadrilateral), timed side by side in each iteration so that the ratio
+// on calor2d-malha's type 1 grids of the L-shaped domain (skewed, the cells
+// non-orthogonal quadrilaterals), timed side by side in each iteration so that the ratio
 // fast/plain holds on a shared machine: counters plain_Mups, fast_Mups and
 // fast/plain.
 //
@@ -18,9 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "coeficientes/coeficientes.hpp"
-#include "malha_teste.hpp"
-#include "processamento/processamento.hpp"
+#include "sistema_tipo1.hpp"
 #include "solver/gauss_seidel.hpp"
 #include "solver/gauss_seidel_rapido.hpp"
 
@@ -28,21 +26,13 @@ namespace {
 
 using Relogio = std::chrono::steady_clock;
 
-calor2d::Estado sistema(int N1, int N2) {
-  calor2d::Estado e = calor2d::teste::malha_torta(N1, N2);
-  e.problema = 2;
-  calor2d::metricas(e);
-  calor2d::zerar_sistema(e);
-  calor2d::montar_sistema(e);
-  return e;
-}
-
 double segundos(Relogio::time_point a, Relogio::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
 void BM_Solver(benchmark::State& state) {
   const int N1 = static_cast<int>(state.range(0)), N2 = static_cast<int>(state.range(1));
   const int threads = static_cast<int>(state.range(2));
-  calor2d::Estado e = sistema(N1, N2);
+  calor2d::Estado e;
+  calor2d::bench::montar_tipo1(e, N1, N2);
   const long long nt = static_cast<long long>(N1) * N2;
   // At least 300 sweeps, and about 2^27 updates, per engine and iteration:
   // a run long enough that setting up the workspace (on the largest grids

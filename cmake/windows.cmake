@@ -22,3 +22,22 @@ if(CALOR2D_TESTS AND NOT TARGET GTest::gtest)
   set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 endif()
+
+# Each program carries version information (the project's version, the
+# product's name) and the application manifest cmake/windows/calor2d.manifest.in:
+# windres compiles an .rc file made for it into an object linked in (a
+# command of its own, so that no compiler option of the C++ sources reaches
+# windres).
+function(calor2d_recursos_windows programa)
+  set(CALOR2D_PROGRAMA ${programa})
+  set(CALOR2D_DESCRICAO "${programa}, part of calor2d ${PROJECT_VERSION}")
+  set(CALOR2D_MANIFESTO ${PROJECT_BINARY_DIR}/recursos/calor2d.manifest)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/windows/calor2d.manifest.in ${CALOR2D_MANIFESTO} @ONLY)
+  set(rc ${PROJECT_BINARY_DIR}/recursos/${programa}.rc)
+  set(objeto ${PROJECT_BINARY_DIR}/recursos/${programa}.res.o)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/windows/programa.rc.in ${rc} @ONLY)
+  add_custom_command(OUTPUT ${objeto}
+    COMMAND ${CMAKE_RC_COMPILER} -O coff -i ${rc} -o ${objeto}
+    DEPENDS ${rc} ${CALOR2D_MANIFESTO} VERBATIM)
+  target_sources(${programa} PRIVATE ${objeto})
+endfunction()

@@ -3,8 +3,9 @@
 // Windows alike: reading and writing whole files, the one scratch folder of
 // each test that writes files, starting programs with an environment, a
 // folder and redirections (the built program, CALOR2D_PROGRAMA, with the
-// recorder in COMSPEC so that no editor is started), the temporary files a
-// run may leave, and the small valid case those runs start from.
+// stand-in interpreter in COMSPEC so that no editor is started), the
+// temporary files a run may leave, and the small valid case those runs
+// start from.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -38,6 +39,9 @@
 #include <vector>
 
 #include "plataforma/processos.hpp"
+#ifdef _WIN32
+#include "plataforma/windows/comum.hpp"  // largo: the program's texts as the system takes them
+#endif
 
 namespace calor2d::teste {
 
@@ -151,13 +155,6 @@ inline void PrintTo(const Fim& f, std::ostream* s) {
 
 namespace detalhe {
 
-inline std::wstring largo(const std::string& t) {
-  std::wstring r(t.size(), L'\0');
-  r.resize(static_cast<std::size_t>(
-      MultiByteToWideChar(1252, 0, t.data(), static_cast<int>(t.size()), r.data(), static_cast<int>(r.size()))));
-  return r;
-}
-
 // This process's environment with the changes, as CreateProcessW takes it.
 inline std::wstring bloco_de_ambiente(const Ambiente& mudancas) {
   std::vector<std::wstring> variaveis;
@@ -191,7 +188,7 @@ class Processo {
   explicit Processo(const Comando& c) {
     std::wstring linha;
     for (const std::string& a : c.argumentos)
-      linha += (linha.empty() ? L"" : L" ") + argumento_citado(detalhe::largo(a));
+      linha += (linha.empty() ? L"" : L" ") + argumento_citado(largo(a));
     const std::wstring ambiente = detalhe::bloco_de_ambiente(c.ambiente);
     const auto fluxo = [&](const std::string& nome) {
       return detalhe::abrir_para_escrita(nome.empty() ? fs::path("NUL") : c.pasta / nome);
@@ -205,7 +202,7 @@ class Processo {
     si.hStdOutput = fluxo(c.saida);
     si.hStdError = fluxo(c.erro);
     PROCESS_INFORMATION pi{};
-    if (CreateProcessW(detalhe::largo(c.argumentos.at(0)).c_str(), linha.data(), nullptr, nullptr, TRUE,
+    if (CreateProcessW(largo(c.argumentos.at(0)).c_str(), linha.data(), nullptr, nullptr, TRUE,
                        CREATE_UNICODE_ENVIRONMENT, const_cast<wchar_t*>(ambiente.c_str()), c.pasta.wstring().c_str(),
                        &si, &pi)) {
       CloseHandle(pi.hThread);
@@ -381,22 +378,26 @@ inline Comando comando_com_palavras(const std::string& programa, const std::stri
 }
 
 // calor2d in `pasta`, its standard error in erro.out, with COMSPEC naming
-// the recorder (tests/gravador), so that no editor is ever started.
+// the stand-in interpreter (tests/interpretador_falso), so that no editor
+// is ever started.
 inline Comando comando_calor2d(const fs::path& pasta, Ambiente ambiente = {}) {
   Comando c;
   c.argumentos = {CALOR2D_PROGRAMA};
   c.pasta = pasta;
-  c.ambiente = {{"COMSPEC", CALOR2D_GRAVADOR}};
+  c.ambiente = {{"COMSPEC", CALOR2D_INTERPRETADOR_FALSO}};
   c.ambiente.insert(c.ambiente.end(), ambiente.begin(), ambiente.end());
   return c;
 }
 
 // The temporary files a replacement of the listing left anywhere below
-// `pasta` (they are named ".calor2d-<pid>-<n>.tmp").
+// `pasta` (they are named ".<listing>.calor2d-<n>.tmp").
 inline std::vector<std::string> temporarios(const fs::path& pasta) {
   std::vector<std::string> t;
-  for (const auto& a : fs::recursive_directory_iterator(pasta))
-    if (a.path().filename().string().starts_with(".calor2d-")) t.push_back(a.path().string());
+  for (const auto& a : fs::recursive_directory_iterator(pasta)) {
+    const std::string nome = a.path().filename().string();
+    if (nome.starts_with(".") && nome.find(".calor2d-") != std::string::npos && nome.ends_with(".tmp"))
+      t.push_back(a.path().string());
+  }
   return t;
 }
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "comando.hpp"
+#include "comando/comando.hpp"
 
 namespace calor2d::comando {
 namespace {

@@ -183,14 +183,14 @@ TEST(ProgramaEstudo, SemGnuplotDizEGuardaDadosERoteiro) {
 }
 
 // gnuplot is the first program of that name on PATH (gnuplot.exe on
-// Windows), started in the study's folder with the script; the recorder
-// stands in for it, and its status 0 leaves nothing to report.
+// Windows), started in the study's folder with the script; the stand-in
+// interpreter stands in for it, and its status 0 leaves nothing to report.
 TEST(ProgramaEstudo, GnuplotDoPathDesenhaNaPastaDoEstudo) {
   const teste::PastaDeTeste pasta("estudo-gnuplot-do-path");
   const fs::path programas = fs::absolute(pasta / "programas");
   fs::create_directories(programas);
-  const fs::path gravador(CALOR2D_GRAVADOR);
-  fs::copy_file(gravador, programas / ("gnuplot" + gravador.extension().string()));
+  const fs::path falso(CALOR2D_INTERPRETADOR_FALSO);
+  fs::copy_file(falso, programas / ("gnuplot" + falso.extension().string()));
   const Execucao r = executar_estudo(pasta, "--malhas 4x2,8x4,16x8 --saida s", {{"PATH", programas.string()}});
   EXPECT_EQ(r.estado, 0);
   EXPECT_EQ(r.erro, "");
@@ -298,7 +298,8 @@ TEST(ProgramaEstudo, ReadmeMostraOQueOEstudoImprime) {
 // On a terminal of 40 columns every state of the progress line is cut to
 // fit, so that no redraw wraps and leaves a stale line behind; a terminal
 // that reports no width gets no line at all. The study's standard error is
-// a pseudo-terminal of that width; the recorder stands in for gnuplot.
+// a pseudo-terminal of that width; the stand-in interpreter stands in for
+// gnuplot.
 TEST(ProgramaEstudo, LinhaDeProgressoCabeNoTerminal) {
 #ifdef _WIN32
   GTEST_SKIP() << "the terminal of a set width is a POSIX pseudo-terminal (openpty); a Windows console's width "
@@ -307,7 +308,7 @@ TEST(ProgramaEstudo, LinhaDeProgressoCabeNoTerminal) {
   const teste::PastaDeTeste pasta("estudo-terminal");
   const fs::path programas = fs::absolute(pasta / "programas");
   fs::create_directories(programas);
-  fs::copy_file(CALOR2D_GRAVADOR, programas / "gnuplot");
+  fs::copy_file(CALOR2D_INTERPRETADOR_FALSO, programas / "gnuplot");
   for (const unsigned short colunas : {40, 0}) {
     winsize tamanho{};
     tamanho.ws_row = 24;

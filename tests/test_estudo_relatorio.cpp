@@ -19,7 +19,7 @@
 #include "estudo_teste.hpp"
 #include "execucao_teste.hpp"
 #include "malha_teste.hpp"
-#include "progresso.hpp"
+#include "progresso_do_estudo.hpp"
 #include "vts_teste.hpp"
 
 namespace calor2d {
@@ -244,7 +244,7 @@ TEST(ProgressoEstudo, RedesenhaDuranteUmaEtapaLonga) {
     return linhas.empty() ? std::string() : linhas.back();
   };
   {
-    Progresso p(
+    ProgressoDoEstudo p(
         [&](const std::string& l) {
           const std::lock_guard<std::mutex> t(m);
           linhas.push_back(l);

@@ -7,14 +7,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "coeficientes/coeficientes.hpp"
@@ -157,36 +161,85 @@ std::string nome(const MotorRapido& m) {
          std::to_string(m.bloco) + ", width " + std::to_string(m.largura) + (m.avx2 ? ", AVX2" : ", base set");
 }
 
-std::vector<int> contagens(const MotorRapido& m) {
+// The runs of engine m in the identity table, one after another: shorter
+// than a group, a group and one more, a block and one less or more, a group
+// for each thread and one more, and a long run of at least seventeen blocks
+// (the seventeenth runs the other way from the sixteen before it) that ends
+// at 301 sweeps or later.
+std::vector<int> corridas(const MotorRapido& m) {
   const int b = m.bloco > 0 ? static_cast<int>(m.bloco) : 1;
-  return {0, 1, 2, 3, m.em_voo - 1, m.em_voo + 1, b - 1, b + 1, 2 * m.em_voo * m.threads + 1, 301};
+  std::vector<int> n = {1, 2, 3, m.em_voo - 1, m.em_voo + 1, b - 1, b + 1, 2 * m.em_voo * m.threads + 1};
+  std::sort(n.begin(), n.end());
+  n.erase(std::unique(n.begin(), n.end()), n.end());
+  std::erase(n, 0);
+  int feitas = 0;
+  for (const int c : n) feitas += c;
+  n.push_back(std::max(301 - feitas, 16 * b + 1));
+  return n;
 }
 
 // T after n sweeps of engine m is T after n plain sweeps, bit for bit; the
 // plain result stays finite, so the fast path, not the plain redo after a
 // raised flag, is what was compared.
-void conferir(Estado& e, const Valores& inicial, const MotorRapido& m, int n, const std::string& caso) {
-  const Valores simples = apos_simples(e, inicial, n);
-  ASSERT_TRUE(mesmos_bits(apos_rapido(e, inicial, n, m), simples)) << caso << ", " << nome(m) << ", " << n
-                                                                     << " sweeps";
+void conferir(const Valores& rapido, const Valores& simples, const MotorRapido& m, int n, const std::string& caso) {
+  ASSERT_TRUE(mesmos_bits(rapido, simples)) << caso << ", " << nome(m) << ", " << n << " sweeps";
   for (const double v : simples) ASSERT_TRUE(std::isfinite(v));
+}
+
+void conferir(Estado& e, const Valores& inicial, const MotorRapido& m, int n, const std::string& caso) {
+  conferir(apos_rapido(e, inicial, n, m), apos_simples(e, inicial, n), m, n, caso);
 }
 
 std::string nome(const Forma f, bool aleatorio) {
   return std::to_string(f.N1) + " x " + std::to_string(f.N2) + (aleatorio ? " random" : " real");
 }
 
+// Every engine on every shape, its runs one after another from the same
+// starting field, compared after each with the plain sweeps run on to the
+// same count (the plain field after each sweep is kept for all engines).
+// A run starts where the one before ended, so each run's schedule (a
+// partial group, a block's end, each thread's group) is that of a run of
+// its length from the start, on a field the engine itself wrote. The time
+// goes to the engine's threads waiting for each other (tiny grids, a
+// hand-off every few updates), not to arithmetic: four shapes at a time
+// overlap the waits.
 TEST(GaussSeidelRapido, MesmosBitsQueAVarreduraSimples) {
-  std::mt19937 gerador(20261212);
-  for (const Forma f : formas) {
-    for (const bool aleatorio : {false, true}) {
-      Estado e = aleatorio ? sistema_aleatorio(f.N1, f.N2, gerador) : sistema_real(f.N1, f.N2);
-      campo_inicial(e, gerador);
-      const Valores inicial = valores(e.T);
-      for (const MotorRapido& m : motores)
-        for (const int n : contagens(m)) conferir(e, inicial, m, n, nome(f, aleatorio));
-    }
+  std::size_t ate = 0;
+  for (const MotorRapido& m : motores) {
+    const std::vector<int> n = corridas(m);
+    ate = std::max(ate, static_cast<std::size_t>(std::accumulate(n.begin(), n.end(), 0)));
   }
+  // Shape k / 2, the real system for even k and a random one for odd k.
+  const auto conferir_forma = [&](std::size_t k) {
+    const Forma f = formas[k / 2];
+    const bool aleatorio = k % 2 == 1;
+    std::mt19937 gerador(static_cast<std::uint32_t>(20261212 + k));
+    Estado e = aleatorio ? sistema_aleatorio(f.N1, f.N2, gerador) : sistema_real(f.N1, f.N2);
+    campo_inicial(e, gerador);
+    const Valores inicial = valores(e.T);
+    std::vector<Valores> simples{inicial};
+    while (simples.size() <= ate) {
+      varrer_simples(e, 1);
+      simples.push_back(valores(e.T));
+    }
+    for (const MotorRapido& m : motores) {
+      por(e.T, inicial);
+      std::size_t feitas = 0;
+      for (const int n : corridas(m)) {
+        varrer_rapido(e, n, m);
+        feitas += static_cast<std::size_t>(n);
+        conferir(valores(e.T), simples[feitas], m, static_cast<int>(feitas), nome(f, aleatorio));
+      }
+    }
+  };
+  std::atomic<std::size_t> proxima{0};
+  const auto trabalhar = [&] {
+    for (std::size_t k; (k = proxima.fetch_add(1)) < 2 * std::size(formas);) conferir_forma(k);
+  };
+  std::vector<std::thread> outros;
+  for (int t = 1; t < 4; ++t) outros.emplace_back(trabalhar);
+  trabalhar();
+  for (std::thread& t : outros) t.join();
 }
 
 // Every tile width with every thread count, both instruction sets. The
@@ -340,23 +393,71 @@ void escrever_malha(const fs::path& pasta, int N1, int N2) {
   std::ofstream(pasta / "malha_cent_fict.txt", std::ios::binary) << c.str();
 }
 
-// The built program on a 40 x 30 grid with 3 x 70 sweeps (the fast engine)
-// leaves the same listing whatever CALOR2D_THREADS says.
-TEST(GaussSeidelRapido, OProgramaDaAMesmaListagemComQualquerNumeroDeThreads) {
-  const teste::PastaDeTeste pasta("solver-threads");
-  escrever_malha(pasta, 40, 30);
-  const auto listagem = [&](const std::string& threads, int itsolver, int itmax) -> std::string {
+// The engine a run names on standard error (CALOR2D_MOTOR set): `threads`
+// threads, `em_voo` sweeps in flight (three in the base instruction set,
+// where the processor has no AVX2), tiles of `largura` (0: one tile).
+std::string linha_do_motor(int threads, int em_voo, int largura) {
+  const bool avx2 = processador_tem_avx2();
+  return "calor2d: sweeps by the vector engine: " + std::to_string(threads) +
+         (threads == 1 ? " thread, " : " threads, ") + std::to_string(avx2 ? em_voo : 3) + " in flight, " +
+         (largura > 0 ? "tiles of " + std::to_string(largura) : std::string("one tile")) + ", " +
+         (avx2 ? "AVX2" : "base instruction set") + "\r\n";
+}
+const std::string linha_simples = "calor2d: sweeps in the plain order\r\n";
+
+// The built program on grids where it chooses each engine: the engine it
+// names is the one the grid and CALOR2D_THREADS call for, and its listing is
+// byte for byte that of the plain order (CALOR2D_MOTOR=simples) on the same
+// grid.
+TEST(GaussSeidelRapido, OProgramaEscolheCadaMotorEDaAListagemDaOrdemSimples) {
+  const int nucleos = nucleos_do_processo();
+  struct Caso {
+    int N1, N2, itsolver, itmax;
+    const char* threads;  // CALOR2D_THREADS
+    std::string motor;    // the line naming the sweeps
+  };
+  const Caso casos[] = {
+      {40, 30, 70, 3, "1", linha_do_motor(1, 6, 0)},
+      // N1 + 2 N2 below 512: one thread on one tile, whatever is asked.
+      {40, 30, 70, 3, "3", linha_do_motor(1, 6, 0)},
+      // 63 sweeps do not repay the engine's set-up.
+      {40, 30, 9, 7, "2", linha_simples},
+      // Two threads on tiles, blocks of 128 sweeps: the first on both
+      // threads, the second on one, the third the faster way.
+      {256, 128, 100, 3, "2", linha_do_motor(2, 6, 64)},
+      {256, 128, 100, 3, "3", linha_do_motor(3, 6, 64)},
+      // "" means the cores of the process.
+      {256, 128, 100, 3, "", nucleos >= 2 ? linha_do_motor(nucleos, 6, 64) : linha_do_motor(1, 6, 0)},
+      // Records beyond the shared cache: twelve sweeps in flight, on tiles
+      // even with one thread; with two, a block of 96 sweeps on both
+      // threads, then 32 on one.
+      {512, 256, 64, 2, "2", linha_do_motor(2, 12, 64)},
+      {512, 256, 64, 2, "1", linha_do_motor(1, 12, 64)},
+  };
+  const teste::PastaDeTeste pasta("solver-motores");
+  const auto listagem = [&](const Caso& c, const std::string& motor, const std::string& linha) {
     std::ofstream(pasta / "dados_poisson.txt", std::ios::binary)
-        << "malha\nsaida\n2\n" << itsolver << '\n' << itmax << "\n0\n0\n";
+        << "malha\nsaida\n2\n" << c.itsolver << '\n' << c.itmax << "\n0\n0\n";
     fs::remove(pasta / "saida.txt");
-    EXPECT_EQ(teste::executar(teste::comando_calor2d(pasta, {{"CALOR2D_THREADS", threads}})), teste::saiu_com(0))
-        << threads << ": " << ler(pasta / "erro.out");
+    const teste::Ambiente ambiente = {{"CALOR2D_THREADS", c.threads}, {"CALOR2D_MOTOR", motor}};
+    EXPECT_EQ(teste::executar(teste::comando_calor2d(pasta, ambiente)), teste::saiu_com(0)) << ler(pasta / "erro.out");
+    EXPECT_EQ(ler(pasta / "erro.out"), linha);
     return ler(pasta / "saida.txt");
   };
-  const std::string uma = listagem("1", 70, 3);
-  ASSERT_FALSE(uma.empty());
-  // "" and "x" mean the cores of the process.
-  for (const char* threads : {"2", "3", "", "x"}) EXPECT_EQ(listagem(threads, 70, 3), uma) << threads;
+  std::string simples;
+  for (std::size_t k = 0; k < std::size(casos); ++k) {
+    const Caso& c = casos[k];
+    SCOPED_TRACE(std::to_string(c.N1) + " x " + std::to_string(c.N2) + ", " + std::to_string(c.itmax) + " x " +
+                 std::to_string(c.itsolver) + " sweeps, CALOR2D_THREADS=\"" + c.threads + '"');
+    const bool novo = k == 0 || c.N1 != casos[k - 1].N1 || c.N2 != casos[k - 1].N2 ||
+                      c.itsolver != casos[k - 1].itsolver || c.itmax != casos[k - 1].itmax;
+    if (novo) {
+      if (k == 0 || c.N1 != casos[k - 1].N1 || c.N2 != casos[k - 1].N2) escrever_malha(pasta, c.N1, c.N2);
+      simples = listagem(c, "simples", linha_simples);
+      ASSERT_FALSE(simples.empty());
+    }
+    EXPECT_TRUE(listagem(c, "escolha", c.motor) == simples);
+  }
 }
 
 // Reports when the plain order traps: each case runs in a child process

@@ -20,7 +20,7 @@ TEST(LeituraDados, SeteValoresComDescricoes) {
   const teste::PastaDeTeste pasta("leitura-dados");
   const fs::path anterior = fs::current_path();
   fs::current_path(pasta);
-  teste::definir_variavel("COMSPEC", CALOR2D_GRAVADOR);  // no editor in tests
+  teste::definir_variavel("COMSPEC", CALOR2D_INTERPRETADOR_FALSO);  // no editor in tests
   std::ofstream("dados_poisson.txt", std::ios::binary)
       << "'malha 1'  nome da malha\r\nsaida resultados\r\n\r\n2 problema\r\n  100 itsolver\r\n7\r\n2 metricas\r\n"
          "1 coeficientes\r\nlixo\r\n";

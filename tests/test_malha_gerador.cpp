@@ -153,8 +153,8 @@ TEST(Gerador, CelulasPositivasCobremODominio) {
       for (int j = 2; j <= N2 + 1; ++j)
         for (int i = 2; i <= N1 + 1; ++i) {
           const int P = numero_volume(m, i, j);
-          ASSERT_GT(menor_jacobiano(m, P), 0.0) << "volume " << P;
-          const double a = 0.5 * area_dupla(m, P);
+          ASSERT_FALSE(geometria::dobrado(cantos(m, P))) << "volume " << P;
+          const double a = 0.5 * geometria::area_dupla(cantos(m, P));
           ASSERT_GT(a, 0.0) << "volume " << P;
           area += a;
           mx += a * m.xp[P - 1];
@@ -525,9 +525,9 @@ TEST_F(Arquivos, ExemploConvergido) {
 // its options), and does nothing without either.
 TEST_F(Arquivos, InterpretadorDeComandos) {
 #ifdef _WIN32
-  GTEST_SKIP() << "tools/editor.sh stands in for the command interpreter on POSIX systems only";
+  GTEST_SKIP() << "tools/usuario/editor.sh stands in for the command interpreter on POSIX systems only";
 #else
-  const std::string shim = (fs::path(CALOR2D_FIXTURES) / ".." / ".." / "tools" / "editor.sh").string();
+  const std::string shim = (fs::path(CALOR2D_FIXTURES) / ".." / ".." / "tools" / "usuario" / "editor.sh").string();
   std::ofstream("editor_falso.sh") << "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done >>editado.out\n";
   fs::permissions("editor_falso.sh", fs::perms::owner_all);
   struct Caso {

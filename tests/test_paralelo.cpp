@@ -9,11 +9,12 @@
 #include <cmath>
 #include <vector>
 
-#include "analise.hpp"
+#include "analise/medidas.hpp"
+#include "analise/paralelo.hpp"
+#include "analise/solucao.hpp"
 #include "coeficientes/coeficientes.hpp"
 #include "execucao_teste.hpp"
 #include "gerador.hpp"
-#include "paralelo.hpp"
 #include "matematica/seno.hpp"
 #include "processamento/processamento.hpp"
 #include "resultados/analitica.hpp"
@@ -24,7 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 using teste::ler;
 
-constexpr const char* sem_petsc = "this build has no PETSc (Debian's libpetsc-real-dev; tools/preparar.sh testes)";
+constexpr const char* sem_petsc = "this build has no PETSc (Debian's libpetsc-real-dev; scripts/preparar.sh testes)";
 
 // The discrete system of problem `problema` on the generator's grid.
 void montar(Estado& e, int N1, int N2, int tipo, int problema) {

@@ -8,10 +8,10 @@
 // regression values. Everything else in them is checked without calor2d by
 // conferir_listagem; fixtures/ponta_a_ponta/README.md says what.
 //
-// COMSPEC names the recorder (tests/gravador) in place of the command
-// interpreter: it records the command texts it is given and copies the file
-// the editor would open, so the tests see the commands and what the editor
-// would show.
+// COMSPEC names the stand-in interpreter (tests/interpretador_falso) in
+// place of the command interpreter: it records the command texts it is
+// given and copies the file the editor would open, so the tests see the
+// commands and what the editor would show.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -213,10 +213,10 @@ TEST_F(PontaAPonta, NomeDaListagemNuncaViraComando) {
 // folder first): each reaches it as one argument, and nothing else runs.
 TEST_F(PontaAPonta, NomeDaListagemNoInterpretadorDeVerdade) {
 #ifndef _WIN32
-  GTEST_SKIP() << "cmd.exe is Windows' (tests/gravador stands in for it here)";
+  GTEST_SKIP() << "cmd.exe is Windows' (tests/interpretador_falso stands in for it here)";
 #else
   copiar_malha("malha_minima");
-  fs::copy_file(CALOR2D_GRAVADOR, pasta_ / "notepad.exe");
+  fs::copy_file(CALOR2D_INTERPRETADOR_FALSO, pasta_ / "notepad.exe");
   for (const NomeNoComando& c : nomes_no_comando) {
     SCOPED_TRACE(c.nome_saida);
     escrever(pasta_ / "dados_poisson.txt", std::string("malha_minima\n'") + c.nome_saida + "'\n1\n4\n2\n0\n0\n");
@@ -517,6 +517,41 @@ TEST_F(PontaAPonta, ListagemNoDispositivoNulo) {
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
 #endif
   EXPECT_EQ(ler(pasta_ / "aberto_no_editor"), "");
+}
+
+// A listing reached through a relative symbolic link in a subfolder: the
+// link's target is taken from the link's own folder, so res/saida.txt ->
+// alvo.txt writes res/alvo.txt, never the alvo.txt of the working folder,
+// and the link stays a link. The listing is the one the same run writes to
+// a file of its own.
+TEST_F(PontaAPonta, LinkRelativoNumaSubpasta) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links need a privilege on Windows";
+#else
+  copiar_malha("malha_minima");
+  escrever(pasta_ / "dados_poisson.txt", "malha_minima\ndireta\n1\n4\n2\n1\n1\n");
+  ASSERT_EQ(executar().status, 0);
+  const std::string esperada = ler(pasta_ / "direta.txt");
+  ASSERT_FALSE(esperada.empty());
+
+  fs::create_directory(pasta_ / "res");
+  escrever(pasta_ / "res" / "alvo.txt", "listagem anterior\r\n");
+  escrever(pasta_ / "alvo.txt", "outro arquivo\r\n");  // the target's name, but in the working folder
+  fs::create_symlink("alvo.txt", pasta_ / "res" / "saida.txt");
+  escrever(pasta_ / "dados_poisson.txt", "malha_minima\n'res/saida'\n1\n4\n2\n1\n1\n");
+  fs::remove(pasta_ / "comandos");
+  const Execucao r = executar();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.erro, "");
+  const std::string alvo = ler(pasta_ / "res" / "alvo.txt");
+  EXPECT_TRUE(alvo == esperada) << primeira_diferenca(alvo, esperada);
+  EXPECT_TRUE(fs::is_symlink(pasta_ / "res" / "saida.txt"));
+  EXPECT_EQ(fs::read_symlink(pasta_ / "res" / "saida.txt"), "alvo.txt");
+  EXPECT_TRUE(ler(pasta_ / "alvo.txt") == "outro arquivo\r\n") << "the working folder's alvo.txt was written";
+  EXPECT_EQ(comandos(), "/c|notepad dados_poisson.txt|/c|notepad res/saida.txt|");
+  EXPECT_TRUE(ler(pasta_ / "aberto_no_editor") == esperada);
+  EXPECT_THAT(temporarios(), testing::IsEmpty());
+#endif
 }
 
 // On Windows a name such as AUX, CON or COM1, with any extension and in

@@ -25,10 +25,10 @@ struct Execucao {
   std::string erro;
 };
 
-// Runs calor2d in `pasta` with COMSPEC naming the recorder (tests/gravador)
-// or the program `comspec`, and the given arguments; standard output goes to
-// saida.out.
-Execucao executar(const fs::path& pasta, const std::string& comspec = CALOR2D_GRAVADOR,
+// Runs calor2d in `pasta` with COMSPEC naming the stand-in interpreter
+// (tests/interpretador_falso) or the program `comspec`, and the given
+// arguments; standard output goes to saida.out.
+Execucao executar(const fs::path& pasta, const std::string& comspec = CALOR2D_INTERPRETADOR_FALSO,
                   const std::vector<std::string>& argumentos = {}) {
   calor2d::teste::Comando c = calor2d::teste::comando_calor2d(pasta, {{"COMSPEC", comspec}});
   c.argumentos.insert(c.argumentos.end(), argumentos.begin(), argumentos.end());
@@ -48,12 +48,12 @@ std::vector<std::string> arquivos(const fs::path& pasta) {
 // Asked for help or the version by its one argument, calor2d answers on
 // standard output and neither runs nor touches a file; the editor is not
 // started either.
-// (The recorder would leave the file "comandos".) On Windows the answer's
-// lines end in CR LF, as console text does there.
+// (The stand-in interpreter would leave the file "comandos".) On Windows the
+// answer's lines end in CR LF, as console text does there.
 TEST(ProgramaEntrada, AjudaEVersaoNaoTocamArquivos) {
   const PastaDeTeste p("entrada-ajuda");
   for (const char* argumento : {"--help", "-h"}) {
-    const Execucao r = executar(p, CALOR2D_GRAVADOR, {argumento});
+    const Execucao r = executar(p, CALOR2D_INTERPRETADOR_FALSO, {argumento});
     EXPECT_EQ(r.status, 0) << argumento;
     EXPECT_EQ(r.erro, "") << argumento;
     const std::string ajuda = calor2d::teste::sem_cr(ler(p / "saida.out"));
@@ -61,7 +61,7 @@ TEST(ProgramaEntrada, AjudaEVersaoNaoTocamArquivos) {
     for (const char* nome : {"dados_poisson.txt", "_vert_fict.txt", "_cent_fict.txt", "<listing>.txt", "COMSPEC"})
       EXPECT_NE(ajuda.find(nome), std::string::npos) << nome;
   }
-  const Execucao r = executar(p, CALOR2D_GRAVADOR, {"--version"});
+  const Execucao r = executar(p, CALOR2D_INTERPRETADOR_FALSO, {"--version"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(calor2d::teste::sem_cr(ler(p / "saida.out")), "calor2d " CALOR2D_VERSAO "\n");
   EXPECT_EQ(arquivos(p), (std::vector<std::string>{"erro.out", "saida.out"}));
@@ -75,7 +75,7 @@ TEST(ProgramaEntrada, OutrosArgumentosIgnorados) {
   for (const auto& argumentos : casos) {
     const std::string nome = testing::PrintToString(argumentos);
     const PastaDeTeste p("entrada-argumentos");
-    const Execucao r = executar(p, CALOR2D_GRAVADOR, argumentos);
+    const Execucao r = executar(p, CALOR2D_INTERPRETADOR_FALSO, argumentos);
     EXPECT_EQ(r.status, 1) << nome;
     EXPECT_EQ(r.erro,
               "\r\nrun-time error F6501: READ(dados_poisson.txt)\r\n"
@@ -109,15 +109,15 @@ TEST(ProgramaEntrada, SeisValoresFalhamNoSetimo) {
             "- end of file: expected the value of lista_coeficientes (line 8)\r\n");
 }
 
-// The recorder saves what salvo_no_editor holds over the file it is given,
-// as a user would in the editor.
+// The stand-in interpreter saves what salvo_no_editor holds over the file it
+// is given, as a user would in the editor.
 TEST(ProgramaEntrada, OEditorRecebeOComandoEOQueEleGravaELido) {
   const PastaDeTeste p("entrada-editor");
   escrever(p / "salvo_no_editor", "gravada\nsaida\n1\n1\n1\n0\n0\n");
   const Execucao r = executar(p);
   EXPECT_EQ(ler(p / "comandos"), "/c|notepad dados_poisson.txt|");
   EXPECT_EQ(r.status, 1);
-  // The mesh name the recorder wrote is the one the run looks for.
+  // The mesh name the stand-in interpreter wrote is the one the run looks for.
   EXPECT_EQ(r.erro, "\r\nrun-time error F6501: READ(gravada.txt)\r\n- end of file: expected the value of N1 (line 1)\r\n");
   EXPECT_TRUE(fs::exists(p / "gravada.txt"));
 }
@@ -128,10 +128,10 @@ TEST(ProgramaEntrada, OEditorRecebeOComandoEOQueEleGravaELido) {
 // left bare, so there only the finding is checked.
 TEST(ProgramaEntrada, InterpretadorNumaPastaComBrancos) {
   const PastaDeTeste p("entrada-interpretador-brancos");
-  const fs::path gravador(CALOR2D_GRAVADOR);
+  const fs::path falso(CALOR2D_INTERPRETADOR_FALSO);
   fs::create_directories(p / "pasta com brancos");
-  const fs::path interpretador = fs::absolute(p / "pasta com brancos" / gravador.filename());
-  fs::copy_file(gravador, interpretador);
+  const fs::path interpretador = fs::absolute(p / "pasta com brancos" / falso.filename());
+  fs::copy_file(falso, interpretador);
   escrever(p / "dados_poisson.txt", "m\ns\n1\n1\n1\n0\n0\n");
   const Execucao r = executar(p, interpretador.string());
   EXPECT_EQ(ler(p / "comandos"), "/c|notepad dados_poisson.txt|");

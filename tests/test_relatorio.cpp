@@ -24,6 +24,7 @@
 
 #include "erro_padrao_teste.hpp"
 #include "execucao_teste.hpp"
+#include "plataforma/arquivos.hpp"
 #include "processamento/processamento.hpp"
 #include "resultados/relatorio.hpp"
 #include "servicos/falha.hpp"
@@ -94,16 +95,16 @@ Estado estado_pequeno(int problema, int tipo_malha, int lista_metricas, int list
   return e;
 }
 
-// Each test runs in a folder of its own, with COMSPEC naming the recorder
-// (tests/gravador), which records the command it is given in the file
-// "comandos" instead of starting an editor.
+// Each test runs in a folder of its own, with COMSPEC naming the stand-in
+// interpreter (tests/interpretador_falso), which records the command it is
+// given in the file "comandos" instead of starting an editor.
 class Listagem : public testing::Test {
  protected:
   void SetUp() override {
     definir_modo_de_falha(ModoDeFalha::lancar);
     original_ = fs::current_path();
     fs::current_path(pasta_);
-    teste::definir_variavel("COMSPEC", CALOR2D_GRAVADOR);
+    teste::definir_variavel("COMSPEC", CALOR2D_INTERPRETADOR_FALSO);
   }
 
   void TearDown() override {
@@ -377,7 +378,7 @@ TEST_F(Listagem, DispositivoDoWindowsRecebeAListagemNoLugar) {
     e.nome_saida = nome(dispositivo);
     relatorio(e);
   }
-  // The recorder's files alone; the editor was shown nothing to read.
+  // The stand-in interpreter's files alone; the editor was shown nothing to read.
   std::vector<std::string> arquivos;
   for (const auto& a : fs::directory_iterator(pasta_)) arquivos.push_back(a.path().filename().string());
   std::sort(arquivos.begin(), arquivos.end());
@@ -396,6 +397,33 @@ TEST_F(Listagem, OutroNomeDoMesmoArquivoFicaComOConteudoAnterior) {
   relatorio(e);
   EXPECT_EQ(ler("saida.txt"), texto_da_listagem(e));
   EXPECT_EQ(ler("copia.txt"), "listagem anterior\r\n");
+}
+
+// A run killed while it wrote the listing (a hard kill, which no handler
+// sees) leaves its temporary file behind, unlocked, as the files made here
+// are. The next write of that listing removes every such file of its own
+// name, whatever its try number, and leaves alone the one that a write still
+// going on holds locked, which then ends as it would have.
+TEST_F(Listagem, TemporarioAbandonadoSaiOEmUsoFica) {
+  gravar(".saida.txt.calor2d-0.tmp", "metade de uma listagem");
+  gravar(".saida.txt.calor2d-3.tmp", "metade de outra, de um segundo processo morto");
+  gravar(".outra.txt.calor2d-0.tmp", "de outra listagem");  // not this listing's to judge
+  Gravador em_curso;
+  ASSERT_EQ(em_curso.abrir("saida.txt").estado, Gravacao::feita);
+  // It took the first name, emptied, and removed the other.
+  EXPECT_EQ(fs::file_size(".saida.txt.calor2d-0.tmp"), 0u);
+  EXPECT_FALSE(fs::exists(".saida.txt.calor2d-3.tmp"));
+
+  // A second write of the same listing meanwhile takes the next name.
+  Estado e = estado_pequeno(1, 1, 0, 0);
+  relatorio(e);
+  EXPECT_EQ(ler("saida.txt"), texto_da_listagem(e));
+  EXPECT_TRUE(fs::exists(".saida.txt.calor2d-0.tmp"));
+
+  ASSERT_TRUE(em_curso.escrever("a primeira escrita\r\n"));
+  EXPECT_EQ(em_curso.concluir().estado, Gravacao::feita);
+  EXPECT_EQ(ler("saida.txt"), "a primeira escrita\r\n");
+  EXPECT_THAT(temporarios(), testing::ElementsAre((pasta_ / ".outra.txt.calor2d-0.tmp").string()));
 }
 
 // A write that fails half-way (here: the file size limit of the process)

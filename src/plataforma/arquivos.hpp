@@ -61,7 +61,9 @@ struct ResultadoGravacao {
 };
 
 // Gives the file `nome` new content in pieces, all or nothing: `abrir`
-// creates a new file of its own in the same folder, `escrever` appends to
+// creates a new file of its own in the same folder, named after `nome` and
+// locked while it is written (a later write of `nome` removes one whose lock
+// is free, left by a run killed meanwhile), `escrever` appends to
 // it, and `concluir` flushes it to disk, closes it and only then renames it
 // over `nome`. On any failure, and when the write is abandoned (`abandonar`,
 // or the Gravador destroyed before `concluir`), the new file is removed and
@@ -104,6 +106,7 @@ class Gravador {
   void desistir(Gravacao estado, int erro);
 
   std::intptr_t arquivo_ = -1;  // the system's handle of the open file, -1 when none
+  std::intptr_t trava_ = -1;    // the handle that holds the new file's lock, -1 when none
   std::string temporario_;      // the new file; empty when writing in place
   std::string alvo_;            // the name, symbolic links followed
   bool regular_ = true;         // a regular file (flushed to disk), not a device or a pipe

@@ -42,24 +42,38 @@ ResultadoGravacao Gravador::abrir(const std::string& nome) {
   }
 
   // 2. A new file of its own in the same folder, so that the rename stays
-  //    within one file system, under a name no other file has (the process
-  //    and a try number). A folder that takes no new file leaves an
+  //    within one file system, named after the file and a try number
+  //    (".resultados.txt.calor2d-0.tmp") and locked while it is written. A
+  //    file of such a name whose lock is free was left by a run killed while
+  //    it wrote (an interrupt removes it, a hard kill cannot): it is removed,
+  //    whatever its number. A folder that takes no new file leaves an
   //    existing file to be written in place, cut to nothing first.
   const auto fim = alvo_.find_last_of(sistema::separadores);
-  const std::string pasta = fim == std::string::npos ? std::string() : alvo_.substr(0, fim + 1);
-  for (int tentativa = 0;; ++tentativa) {
-    temporario_ = pasta + ".calor2d-" + std::to_string(sistema::processo()) + "-" + std::to_string(tentativa) + ".tmp";
+  const std::size_t inicio = fim == std::string::npos ? 0 : fim + 1;
+  // At most 100 bytes of the name, so that the temporary name stays within
+  // the 255 a folder entry may have.
+  const std::string prefixo = alvo_.substr(0, inicio) + "." + alvo_.substr(inicio, 100) + ".calor2d-";
+  const auto temporario = [&](int tentativa) { return prefixo + std::to_string(tentativa) + ".tmp"; };
+  constexpr int tentativas = 100;
+  int tentativa = 0;
+  for (;; ++tentativa) {
+    temporario_ = temporario(tentativa);
     int erro = 0;
-    arquivo_ = sistema::criar_temporario(temporario_, erro);
+    arquivo_ = sistema::criar_temporario(temporario_, trava_, erro);
+    if (arquivo_ == sistema::nenhum && sistema::ja_existe(erro) && sistema::remover_abandonado(temporario_))
+      arquivo_ = sistema::criar_temporario(temporario_, trava_, erro);
     if (arquivo_ != sistema::nenhum) break;
     temporario_.clear();
-    if (sistema::ja_existe(erro) && tentativa < 99) continue;
+    if (sistema::ja_existe(erro) && tentativa + 1 < tentativas) continue;
     if (!alvo.existe || !sistema::pasta_fechada(erro)) return resultado_ = falhou(Gravacao::sem_abertura, erro);
     arquivo_ = sistema::abrir_no_lugar(alvo_, erro);
     if (arquivo_ == sistema::nenhum) return resultado_ = falhou(Gravacao::sem_abertura, erro);
     resultado_.no_lugar = true;
     return resultado_;
   }
+  // The numbers below this one were held or could not be removed; two runs
+  // killed at once leave files above it.
+  for (int outra = tentativa + 1; outra < tentativas; ++outra) sistema::remover_abandonado(temporario(outra));
 
   // 3. The new file keeps what the replaced one allowed.
   if (alvo.existe)
@@ -95,10 +109,13 @@ ResultadoGravacao Gravador::concluir() {
       return resultado_;
     }
     temporario_.clear();
+    sistema::soltar(trava_);
+    trava_ = sistema::nenhum;
   }
   return resultado_;
 }
 
+// The lock goes last, once the file is closed and removed.
 void Gravador::abandonar() {
   if (arquivo_ != sistema::nenhum) sistema::fechar(arquivo_);
   arquivo_ = sistema::nenhum;
@@ -106,6 +123,8 @@ void Gravador::abandonar() {
     sistema::remover_temporario(temporario_);
     temporario_.clear();
   }
+  if (trava_ != sistema::nenhum) sistema::soltar(trava_);
+  trava_ = sistema::nenhum;
 }
 
 void Gravador::desistir(Gravacao estado, int erro) {

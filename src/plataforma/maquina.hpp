@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace calor2d {
 
@@ -32,6 +33,20 @@ std::uint64_t memoria_disponivel();
 // mode would turn each CR LF of a report into CR CR LF). Called once, at the
 // start of the run.
 void preparar_erro_padrao();
+
+// Writes a report or a notice to the standard error stream, flushed. On a
+// Windows console the program's 8-bit (Windows-1252) text goes through the
+// console's wide-character call, so that accented names show right whatever
+// the console's code page; to a file or a pipe, and on POSIX, the bytes go
+// unchanged.
+void escrever_erro_padrao(std::string_view texto);
+
+// Called after a failure report. When the standard error stream is on a
+// console that belongs to this process alone, as when it was started by a
+// double click (Windows opens a console for it and closes it as the process
+// ends), says so and waits for Enter, so that the report can be read. A
+// console shared with a shell, no console, and POSIX never wait.
+void esperar_enter_em_console_propria();
 
 // True when the standard error stream is a terminal, where a line that
 // rewrites itself (CR, and ESC [ K to clear the rest) shows progress; false

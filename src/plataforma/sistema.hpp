@@ -28,13 +28,22 @@ Alvo examinar(const std::string& nome);
 
 // The characters that end a folder in a name ("/"; "/\" on Windows).
 extern const char* const separadores;
-// The number the temporary files are named after (the process's).
-unsigned long long processo();
 
-// Creates the new file `nome`, which must not exist yet, for writing: from
-// its creation on an interrupt removes it. Its handle, or nenhum with the
-// reason in `erro`.
-std::intptr_t criar_temporario(const std::string& nome, int& erro);
+// Creates the new file `nome`, which must not exist yet, for writing, and
+// locks it: from its creation on an interrupt removes it. Its handle, or
+// nenhum with the reason in `erro` (EEXIST also when another run took the
+// lock first). `trava` is a second handle of the file that holds the lock
+// until soltar, past the closing of the first: the rename comes after it.
+//   POSIX: flock on the open file, which `trava` (a dup) shares; a file
+//   system without locks leaves the file unlocked.
+//   Windows: the file is open to no other reader (its share mode), and
+//   `trava` (a duplicate) keeps it so.
+std::intptr_t criar_temporario(const std::string& nome, std::intptr_t& trava, int& erro);
+void soltar(std::intptr_t trava);
+// Removes the file `nome` when it is a temporary file whose lock no run
+// holds: one left by a run killed while it wrote. True when the name is
+// free after it.
+bool remover_abandonado(const std::string& nome);
 // Opens the existing file `nome` for writing in place, cut to nothing.
 std::intptr_t abrir_no_lugar(const std::string& nome, int& erro);
 // Gives the new file the permission bits of the one it replaces (POSIX).

@@ -1,8 +1,9 @@
 #include "servicos/falha.hpp"
 
 #include <atomic>
-#include <cstdio>
 #include <cstdlib>
+
+#include "plataforma/maquina.hpp"
 
 namespace calor2d {
 
@@ -71,9 +72,10 @@ ErroDeExecucao::ErroDeExecucao(Falha f) : std::runtime_error(texto_do_relatorio(
 
 void encerrar(const Falha& f) {
   if (modo_atual.load() == ModoDeFalha::lancar) throw ErroDeExecucao(f);
-  const std::string t = texto_do_relatorio(f);
-  std::fwrite(t.data(), 1, t.size(), stderr);
-  std::fflush(stderr);
+  escrever_erro_padrao(texto_do_relatorio(f));
+  // A console opened for this run alone (a double click) stays until the
+  // user has read the report.
+  esperar_enter_em_console_propria();
   // _Exit: other threads (the solver's) may still be running, and nothing
   // is left to flush or destroy that the report depends on.
   std::_Exit(1);
@@ -83,8 +85,7 @@ void avisar(std::string_view texto) {
   std::string t = "calor2d: ";
   t += texto;
   t += "\r\n";
-  std::fwrite(t.data(), 1, t.size(), stderr);
-  std::fflush(stderr);
+  escrever_erro_padrao(t);
 }
 
 }  // namespace calor2d

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "plataforma/maquina.hpp"
 
@@ -16,6 +17,12 @@ int threads_do_solver() {
     if (errno == 0 && *fim == '\0' && n >= 1 && n <= 256) return static_cast<int>(n);
   }
   return nucleos_do_processo();
+}
+
+PedidoDoMotor motor_do_ambiente() {
+  const char* texto = std::getenv("CALOR2D_MOTOR");
+  if (texto == nullptr || texto[0] == '\0') return {};
+  return {std::strcmp(texto, "simples") == 0, true};
 }
 
 }  // namespace calor2d

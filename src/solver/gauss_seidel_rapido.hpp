@@ -31,13 +31,15 @@ bool escolher_motor(int N1f, int N2f, std::int64_t varreduras, int threads, Moto
 std::int64_t total_de_varreduras(int itmax, int itsolver);
 
 // `varreduras` sweeps of gauss_seidel over the system, by the engine chosen
-// for the grid and the threads of the process.
+// for the grid and the threads of the process, or in the plain order where
+// the run's environment asks for it (servicos/threads.hpp), which may also
+// ask that the sweeps that ran be named on standard error.
 void gauss_seidel_varreduras(const SistemaDiscreto& sistema, std::int64_t varreduras);
 
-// The same with a given engine. The plain sweep runs instead when the ring
-// of fictitious volumes is not that of the discretisation or the workspace
-// cannot be had; a floating-point exception ends the run with the report the
-// plain order gives.
-void gauss_seidel_rapido(const SistemaDiscreto& sistema, std::int64_t varreduras, const MotorRapido& motor);
+// The same with a given engine. The plain sweep runs instead (and the result
+// is false) when the ring of fictitious volumes is not that of the
+// discretisation or the workspace cannot be had; a floating-point exception
+// ends the run with the report the plain order gives.
+bool gauss_seidel_rapido(const SistemaDiscreto& sistema, std::int64_t varreduras, const MotorRapido& motor);
 
 }  // namespace calor2d

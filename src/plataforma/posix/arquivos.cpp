@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -113,8 +114,6 @@ namespace sistema {
 
 const char* const separadores = "/";
 
-unsigned long long processo() { return static_cast<unsigned long long>(::getpid()); }
-
 // Links are followed. An existing regular file must be one this run may
 // write: it is opened for writing without being cut. A device or a pipe is
 // opened for writing in place (a pipe's open waits for its reader).
@@ -144,7 +143,11 @@ Alvo examinar(const std::string& nome) {
   return a;
 }
 
-std::intptr_t criar_temporario(const std::string& nome, int& erro) {
+// The lock is taken just after the creation; a run that removed the file
+// between the two (finding its lock free) would leave this one locking a
+// file with no name, which is given up as a name taken.
+std::intptr_t criar_temporario(const std::string& nome, std::intptr_t& trava, int& erro) {
+  trava = nenhum;
   if (nome.size() >= sizeof temporario_em_curso) {
     erro = ENAMETOOLONG;
     return nenhum;
@@ -158,7 +161,46 @@ std::intptr_t criar_temporario(const std::string& nome, int& erro) {
     ha_temporario = 1;
   }
   liberar(mascara);
-  return fd >= 0 ? fd : nenhum;
+  if (fd < 0) return nenhum;
+  // A file system without locks (flock failing otherwise than for a lock
+  // held) leaves the file unlocked, and no run removes it.
+  const bool travado = ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+  struct stat aberto, nomeado;
+  const bool nosso = ::fstat(fd, &aberto) == 0 && ::lstat(nome.c_str(), &nomeado) == 0 &&
+                     aberto.st_dev == nomeado.st_dev && aberto.st_ino == nomeado.st_ino;
+  if (!travado || !nosso) {
+    // Removed meanwhile, or locked by the run that is removing it.
+    ha_temporario = 0;
+    ::close(fd);
+    erro = EEXIST;
+    return nenhum;
+  }
+  trava = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (trava < 0) {
+    erro = errno;
+    trava = nenhum;
+    remover_temporario(nome);
+    ::close(fd);
+    return nenhum;
+  }
+  return fd;
+}
+
+void soltar(std::intptr_t trava) { ::close(static_cast<int>(trava)); }
+
+// Opened without following a link and without waiting (a pipe of that
+// name), locked without waiting, and removed only when the name still
+// leads to the regular file locked.
+bool remover_abandonado(const std::string& nome) {
+  const int fd = ::open(nome.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT;
+  struct stat aberto, nomeado;
+  const bool removido = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &aberto) == 0 &&
+                        S_ISREG(aberto.st_mode) && ::lstat(nome.c_str(), &nomeado) == 0 &&
+                        aberto.st_dev == nomeado.st_dev && aberto.st_ino == nomeado.st_ino &&
+                        ::unlink(nome.c_str()) == 0;
+  ::close(fd);
+  return removido;
 }
 
 std::intptr_t abrir_no_lugar(const std::string& nome, int& erro) {

@@ -47,6 +47,13 @@ std::uint64_t memoria_disponivel() {
 // Bytes written to a file descriptor are never changed.
 void preparar_erro_padrao() {}
 
+void escrever_erro_padrao(std::string_view texto) {
+  std::fwrite(texto.data(), 1, texto.size(), stderr);
+  std::fflush(stderr);
+}
+
+void esperar_enter_em_console_propria() {}
+
 bool erro_padrao_e_terminal() { return ::isatty(STDERR_FILENO) == 1; }
 
 int largura_do_terminal() {

@@ -142,8 +142,6 @@ namespace sistema {
 
 const char* const separadores = "/\\";
 
-unsigned long long processo() { return GetCurrentProcessId(); }
-
 // A device's name is refused before anything is opened, and so is anything
 // else that opens as no disk file (a pipe), but for the null device NUL,
 // written in place through the handle opened here. An existing file must be
@@ -184,9 +182,12 @@ Alvo examinar(const std::string& nome) {
   return a;
 }
 
-// Shared for deletion: the interrupt handler removes it by name while it is
-// open here.
-std::intptr_t criar_temporario(const std::string& nome, int& erro) {
+// Shared for deletion (the interrupt handler removes it by name while it is
+// open here), and for nothing else: while a handle of it is open, no other
+// run can open it to remove it, which is its lock. The duplicate keeps the
+// file open, and so locked, through the rename.
+std::intptr_t criar_temporario(const std::string& nome, std::intptr_t& trava, int& erro) {
+  trava = nenhum;
   const std::wstring t = largo(nome);
   AcquireSRWLockExclusive(&trava_temporario);
   const HANDLE h =
@@ -194,7 +195,29 @@ std::intptr_t criar_temporario(const std::string& nome, int& erro) {
   erro = errno_de(GetLastError());
   if (h != INVALID_HANDLE_VALUE) temporario_em_curso = new std::wstring(t);
   ReleaseSRWLockExclusive(&trava_temporario);
-  return h != INVALID_HANDLE_VALUE ? reinterpret_cast<std::intptr_t>(h) : nenhum;
+  if (h == INVALID_HANDLE_VALUE) return nenhum;
+  HANDLE segundo = nullptr;
+  if (!DuplicateHandle(GetCurrentProcess(), h, GetCurrentProcess(), &segundo, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
+    erro = errno_de(GetLastError());
+    CloseHandle(h);
+    remover_temporario(nome);
+    return nenhum;
+  }
+  trava = reinterpret_cast<std::intptr_t>(segundo);
+  return reinterpret_cast<std::intptr_t>(h);
+}
+
+void soltar(std::intptr_t trava) { CloseHandle(handle_de(trava)); }
+
+// Opened for reading and deletion, which fails while the run that wrote it
+// holds it open; removed when that handle is closed.
+bool remover_abandonado(const std::string& nome) {
+  const HANDLE h = CreateFileW(largo(nome).c_str(), GENERIC_READ | DELETE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
+  CloseHandle(h);
+  return GetFileAttributesW(largo(nome).c_str()) == INVALID_FILE_ATTRIBUTES;
 }
 
 std::intptr_t abrir_no_lugar(const std::string& nome, int& erro) {

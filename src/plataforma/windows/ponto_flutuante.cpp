@@ -6,8 +6,10 @@
 
 #include <xmmintrin.h>
 
+#include <atomic>
 #include <string>
 
+#include "plataforma/maquina.hpp"
 #include "servicos/falha.hpp"
 
 namespace calor2d {
@@ -48,17 +50,10 @@ void limpar_flags_x87() { __asm__ volatile("fnclex"); }
 // The reports a trap ends the run with, formed before any trap can fire.
 const RelatoriosMatematicos* relatorios = nullptr;
 
-void escrever_erro_padrao(const std::string& t) {
-  const HANDLE h = GetStdHandle(STD_ERROR_HANDLE);
-  const char* p = t.data();
-  DWORD falta = static_cast<DWORD>(t.size());
-  while (falta > 0) {
-    DWORD n = 0;
-    if (!WriteFile(h, p, falta, &n, nullptr) || n == 0) return;
-    p += n;
-    falta -= n;
-  }
-}
+// Set by the first thread that traps: another one that traps meanwhile
+// (the solver's threads run the same sweep) waits for the end instead of
+// writing a second report.
+std::atomic<bool> relatado{false};
 
 LONG CALLBACK ao_erro_de_ponto_flutuante(EXCEPTION_POINTERS* e) {
   const std::string* t = nullptr;
@@ -79,7 +74,9 @@ LONG CALLBACK ao_erro_de_ponto_flutuante(EXCEPTION_POINTERS* e) {
     }
     default: return EXCEPTION_CONTINUE_SEARCH;
   }
+  if (relatado.exchange(true)) Sleep(INFINITE);
   escrever_erro_padrao(*t);
+  esperar_enter_em_console_propria();
   TerminateProcess(GetCurrentProcess(), 1);
   return EXCEPTION_CONTINUE_SEARCH;  // not reached
 }

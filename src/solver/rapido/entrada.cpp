@@ -6,13 +6,16 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <string>
 
 #include "plataforma/maquina.hpp"
+#include "servicos/falha.hpp"
 #include "servicos/threads.hpp"
 #include "solver/gauss_seidel.hpp"
 #include "solver/gauss_seidel_rapido.hpp"
 #include "solver/rapido/agenda.hpp"
 #include "solver/rapido/espaco.hpp"
+#include "solver/rapido/ladrilho.hpp"
 
 namespace calor2d {
 
@@ -54,6 +57,15 @@ bool anel_da_discretizacao(const SistemaDiscreto& sistema) {
   return true;
 }
 
+// The line that names an engine's sweeps, such as "sweeps by the vector
+// engine: 2 threads, 12 in flight, tiles of 64, AVX2".
+std::string nome_do_motor(const MotorRapido& m) {
+  return "sweeps by the vector engine: " + std::to_string(m.threads) + (m.threads == 1 ? " thread, " : " threads, ") +
+         std::to_string(m.em_voo) + " in flight, " +
+         (m.largura > 0 ? "tiles of " + std::to_string(m.largura) : std::string("one tile")) + ", " +
+         (rapido::com_avx2(m.avx2) ? "AVX2" : "base instruction set");
+}
+
 }  // namespace
 
 std::int64_t total_de_varreduras(int itmax, int itsolver) {
@@ -88,19 +100,22 @@ bool escolher_motor(int N1f, int N2f, std::int64_t varreduras, int threads, Moto
 }
 
 void gauss_seidel_varreduras(const SistemaDiscreto& sistema, std::int64_t varreduras) {
+  const PedidoDoMotor pedido = motor_do_ambiente();
   MotorRapido motor;
-  if (escolher_motor(sistema.N1f, sistema.N2f, varreduras, threads_do_solver(), motor))
-    gauss_seidel_rapido(sistema, varreduras, motor);
+  bool pelo_motor = false;
+  if (!pedido.simples && escolher_motor(sistema.N1f, sistema.N2f, varreduras, threads_do_solver(), motor))
+    pelo_motor = gauss_seidel_rapido(sistema, varreduras, motor);
   else
     varrer_simples(sistema, varreduras);
+  if (pedido.nomear) avisar(pelo_motor ? nome_do_motor(motor) : "sweeps in the plain order");
 }
 
-void gauss_seidel_rapido(const SistemaDiscreto& sistema, std::int64_t varreduras, const MotorRapido& motor) {
-  if (varreduras <= 0) return;
+bool gauss_seidel_rapido(const SistemaDiscreto& sistema, std::int64_t varreduras, const MotorRapido& motor) {
   rapido::Espaco e;
-  if (sistema.N1f < 3 || sistema.N2f < 3 || !anel_da_discretizacao(sistema) || !e.obter(sistema.N1f, sistema.N2f)) {
+  if (varreduras <= 0 || sistema.N1f < 3 || sistema.N2f < 3 || !anel_da_discretizacao(sistema) ||
+      !e.obter(sistema.N1f, sistema.N2f)) {
     varrer_simples(sistema, varreduras);
-    return;
+    return false;
   }
   const rapido::Contexto c = rapido::preparar(sistema, e);
   const std::int64_t feitas = rapido::executar(c, e, motor, varreduras);
@@ -108,6 +123,7 @@ void gauss_seidel_rapido(const SistemaDiscreto& sistema, std::int64_t varreduras
   // A flag was raised: the plain order, traps armed, redoes the sweeps from
   // the start of that block and stops at the first trapped operation.
   if (feitas < varreduras) varrer_simples(sistema, varreduras - feitas);
+  return true;
 }
 
 }  // namespace calor2d

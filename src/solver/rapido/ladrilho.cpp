@@ -254,7 +254,7 @@ void varrer_ladrilho_base(const Contexto& c, std::int64_t s0, int tamanho, Faixa
 
 Ladrilho ladrilho_para(bool avx2) {
 #if defined(__x86_64__) || defined(__i386__)
-  if (avx2 && processador_tem_avx2()) return varrer_ladrilho_avx2;
+  if (com_avx2(avx2)) return varrer_ladrilho_avx2;
 #endif
   (void)avx2;
   return varrer_ladrilho_base;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "plataforma/maquina.hpp"
 #include "solver/rapido/espaco.hpp"
 
 namespace calor2d::rapido {
@@ -79,8 +80,9 @@ inline constexpr Indice quads_entre_varreduras = 2;
 using Ladrilho = void (*)(const Contexto&, std::int64_t s0, int tamanho, Faixa faixa);
 
 // The tile kernel for AVX2 (256-bit vectors), where asked and the processor
-// has it, or for the base instruction set.
+// has it (`com_avx2`), or for the base instruction set.
 Ladrilho ladrilho_para(bool avx2);
+inline bool com_avx2(bool avx2) { return avx2 && processador_tem_avx2(); }
 
 // Largest group of sweeps in flight.
 inline constexpr int max_em_voo = 16;
