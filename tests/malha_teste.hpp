@@ -31,6 +31,23 @@ inline void preencher(Campo& c, double valor) {
   for (long long P = 1; P <= c.tamanho(); ++P) c[P] = valor;
 }
 
+// A state of n1 x n2 real volumes with no geometry: the counts, pi, the
+// centroid arrays and every field array allocated, all zero.
+inline Estado grade_vazia(int n1, int n2) {
+  Estado e;
+  e.pi = pi;
+  e.N1 = n1;
+  e.N2 = n2;
+  e.N1f = n1 + 2;
+  e.N2f = n2 + 2;
+  e.Nt = n1 * n2;
+  e.Ntf = e.N1f * e.N2f;
+  e.xp.alocar(e.Ntf);
+  e.yp.alocar(e.Ntf);
+  alocar_campos(e);
+  return e;
+}
+
 // What the mesh reader leaves in `e` for the mesh of N1 x N2 real volumes
 // whose vertices the map places: counts, spacings, x, y, vert, xp, yp; also
 // pi and the base name "malha".

@@ -6,28 +6,13 @@
 
 #include <cmath>
 
+#include "malha_teste.hpp"
 #include "matematica/seno.hpp"
 #include "processamento/processamento.hpp"
 #include "resultados/analitica.hpp"
 
 namespace calor2d {
 namespace {
-
-// A grid of n1 x n2 real volumes with every array allocated (all zero).
-Estado grade(int n1, int n2) {
-  Estado e;
-  e.pi = pi;
-  e.N1 = n1;
-  e.N2 = n2;
-  e.N1f = n1 + 2;
-  e.N2f = n2 + 2;
-  e.Nt = n1 * n2;
-  e.Ntf = e.N1f * e.N2f;
-  e.xp.alocar(e.Ntf);
-  e.yp.alocar(e.Ntf);
-  alocar_campos(e);
-  return e;
-}
 
 bool ficticio(const Estado& e, int P) {
   const int i = (P - 1) % e.N1f + 1;
@@ -48,7 +33,7 @@ TEST(SolucaoAnalitica, MediaExataBitABit) {
       {3, 0.0},
   };
   for (const auto& c : casos) {
-    Estado e = grade(1, 1);
+    Estado e = teste::grade_vazia(1, 1);
     e.problema = c.problema;
     solucao_analitica(e);
     EXPECT_EQ(e.Tm_an, c.Tm_an) << "problema " << c.problema;
@@ -56,7 +41,7 @@ TEST(SolucaoAnalitica, MediaExataBitABit) {
 }
 
 TEST(SolucaoAnalitica, CampoNosCentroides) {
-  Estado e = grade(1, 1);  // nine volumes
+  Estado e = teste::grade_vazia(1, 1);  // nine volumes
   const double xs[9] = {0.0, 0.5, 1.0, 0.0, 0.25, 1.0, 0.0, 0.5, 1.0};
   const double ys[9] = {0.0, 0.0, 0.0, 0.3, 0.75, 0.5, 1.0, 1.0, 1.0};
   for (int P = 1; P <= 9; ++P) {
@@ -68,7 +53,7 @@ TEST(SolucaoAnalitica, CampoNosCentroides) {
   solucao_analitica(e);
   for (int P = 1; P <= 9; ++P) EXPECT_EQ(e.Ta[P], xs[P - 1] * ys[P - 1]) << P;
 
-  Estado s = grade(1, 1);
+  Estado s = teste::grade_vazia(1, 1);
   for (int P = 1; P <= 9; ++P) {
     s.xp[P] = xs[P - 1];
     s.yp[P] = ys[P - 1];
@@ -80,7 +65,7 @@ TEST(SolucaoAnalitica, CampoNosCentroides) {
   EXPECT_EQ(s.Ta[7], 0.0);  // centroid (0, 1)
   EXPECT_EQ(s.Ta[5], seno(s.pi * 0.5 * 0.25) * seno(s.pi * 0.5 * 0.75));
 
-  Estado n = grade(1, 1);
+  Estado n = teste::grade_vazia(1, 1);
   for (int P = 1; P <= 9; ++P) n.xp[P] = n.yp[P] = 0.5;
   n.problema = 3;
   solucao_analitica(n);
@@ -88,7 +73,7 @@ TEST(SolucaoAnalitica, CampoNosCentroides) {
 }
 
 TEST(FicticiosAnaliticos, SoOAnelRecebeTa) {
-  Estado e = grade(3, 2);  // 5 x 4 volumes
+  Estado e = teste::grade_vazia(3, 2);  // 5 x 4 volumes
   for (int P = 1; P <= e.Ntf; ++P) {
     e.Ta[P] = 100.0 + P;
     e.T[P] = -1.0;
@@ -100,7 +85,7 @@ TEST(FicticiosAnaliticos, SoOAnelRecebeTa) {
 }
 
 TEST(TemperaturaMedia, JacobianosIguaisDaoAMediaSimples) {
-  Estado e = grade(3, 2);
+  Estado e = teste::grade_vazia(3, 2);
   e.dksi = 1.0 / 3.0;
   e.deta = 0.5;
   double soma = 0.0;
@@ -115,8 +100,8 @@ TEST(TemperaturaMedia, JacobianosIguaisDaoAMediaSimples) {
 }
 
 TEST(TemperaturaMedia, JacobianosNegativosDaoAMesmaMedia) {
-  Estado direta = grade(3, 2);
-  Estado espelhada = grade(3, 2);
+  Estado direta = teste::grade_vazia(3, 2);
+  Estado espelhada = teste::grade_vazia(3, 2);
   for (Estado* e : {&direta, &espelhada}) {
     e->dksi = 0.2;
     e->deta = 0.125;

@@ -24,6 +24,7 @@
 
 #include "erro_padrao_teste.hpp"
 #include "execucao_teste.hpp"
+#include "malha_teste.hpp"
 #include "plataforma/arquivos.hpp"
 #include "processamento/processamento.hpp"
 #include "resultados/relatorio.hpp"
@@ -46,25 +47,10 @@ void gravar(const fs::path& arquivo, const std::string& bytes) {
   std::ofstream(arquivo, std::ios::binary) << bytes;
 }
 
-// Every array allocated for n1 x n2 real volumes.
-Estado grade(int n1, int n2) {
-  Estado e;
-  e.N1 = n1;
-  e.N2 = n2;
-  e.N1f = n1 + 2;
-  e.N2f = n2 + 2;
-  e.Nt = n1 * n2;
-  e.Ntf = e.N1f * e.N2f;
-  e.xp.alocar(e.Ntf);
-  e.yp.alocar(e.Ntf);
-  alocar_campos(e);
-  return e;
-}
-
 // N1 = 2, N2 = 1 (twelve volumes) with made-up values: thirds that round,
 // zeros, negative values, one three-digit exponent and a negative zero.
 Estado estado_pequeno(int problema, int tipo_malha, int lista_metricas, int lista_coeficientes) {
-  Estado e = grade(2, 1);
+  Estado e = teste::grade_vazia(2, 1);
   e.nome_entrada = nome("  malha_teste");  // leading blanks are not part of the name
   e.nome_saida = nome("saida");
   e.problema = problema;
@@ -148,7 +134,7 @@ TEST_F(Listagem, ListagensCompletasConferidas) {
 }
 
 TEST_F(Listagem, LinhasDosExemplos) {
-  Estado e = grade(20, 10);
+  Estado e = teste::grade_vazia(20, 10);
   e.nome_entrada = nome("malha_teste");
   e.itsolver = 5;
   e.itmax = 200;
@@ -196,7 +182,7 @@ TEST_F(Listagem, LinhasDosExemplos) {
 // row of each table per volume.
 TEST_F(Listagem, ListagemGrandeSaiEmPedacosDeRegistrosInteiros) {
   const auto com_tabelas = [](int n1, int n2) {
-    Estado e = grade(n1, n2);
+    Estado e = teste::grade_vazia(n1, n2);
     e.lista_metricas = e.lista_coeficientes = 1;
     e.nome_saida = nome("saida");
     return e;
@@ -346,7 +332,7 @@ TEST_F(Listagem, DispositivoOuFilaRecebemAListagemNoLugar) {
   EXPECT_EQ(lido, texto_da_listagem(e));
 
   // More than the pipe holds, so that a write comes after the reader left.
-  Estado grande = grade(100, 100);
+  Estado grande = teste::grade_vazia(100, 100);
   grande.lista_metricas = 1;
   grande.nome_saida = nome("fila");
   std::thread embora([] { ::close(::open("fila.txt", O_RDONLY)); });
