@@ -12,12 +12,17 @@
 // the cross derivatives collapse, on a boundary face, to the two values of
 // the real volume beside it.
 //
+// Each loop over the whole grid shares its rows among the run's threads
+// (servicos/paralelo.hpp): within a step every volume is computed from what
+// earlier steps wrote, so the values are those of one thread, bit for bit.
+//
 // Volume numbers are formed in 64 bits: (j-1)*N1f + i and the neighbours of
 // the last volumes may approach the top of the 4-byte range.
 
 #include <string>
 
 #include "coeficientes/coeficientes.hpp"
+#include "servicos/paralelo.hpp"
 #include "variaveis/malha.hpp"
 
 namespace calor2d {
@@ -47,7 +52,6 @@ void tensor_norte(Estado& e, Volume P) {
 void metricas(Estado& e) {
   const long long n1f = e.N1f;
   const long long n2f = e.N2f;
-  const long long ntf = e.Ntf;
   const double deta = e.deta;
   const double dksi = e.dksi;
   const Campo& x = e.x;
@@ -58,22 +62,25 @@ void metricas(Estado& e) {
   conferir_vertices_reais(e, std::string(nome_aparado(e.nome_entrada)) + sufixo_tabela);
 
   // 1. Every derivative starts at 0: what no later step writes stays 0.
+  //    Arrays fresh from their allocation are cleared without a touch.
   for (Campo* c : {&e.x_ksi_e, &e.y_ksi_e, &e.x_ksi_n, &e.y_ksi_n, &e.x_eta_e, &e.y_eta_e, &e.x_eta_n, &e.y_eta_n})
-    for (Volume P = 1; P <= ntf; ++P) (*c)[P] = 0.0;
+    c->zerar();
 
   // 2. The east face of a real volume runs from its south-east to its
   //    north-east corner (a step along eta); its north face from its
   //    north-west to its north-east corner (a step along ksi).
-  for (long long j = 2; j <= n2f - 1; ++j) {
-    for (long long i = 2; i <= n1f - 1; ++i) {
-      const Volume P = numero_volume(i, j, n1f);
-      const int se = e.vert(P, 2), ne = e.vert(P, 3), nw = e.vert(P, 4);
-      e.x_eta_e[P] = (x[ne] - x[se]) / deta;
-      e.y_eta_e[P] = (y[ne] - y[se]) / deta;
-      e.x_ksi_n[P] = (x[ne] - x[nw]) / dksi;
-      e.y_ksi_n[P] = (y[ne] - y[nw]) / dksi;
+  por_linhas(2, n2f - 1, n1f, [&](long long j_de, long long j_ate) {
+    for (long long j = j_de; j <= j_ate; ++j) {
+      for (long long i = 2; i <= n1f - 1; ++i) {
+        const Volume P = numero_volume(i, j, n1f);
+        const int se = e.vert(P, 2), ne = e.vert(P, 3), nw = e.vert(P, 4);
+        e.x_eta_e[P] = (x[ne] - x[se]) / deta;
+        e.y_eta_e[P] = (y[ne] - y[se]) / deta;
+        e.x_ksi_n[P] = (x[ne] - x[nw]) / dksi;
+        e.y_ksi_n[P] = (y[ne] - y[nw]) / dksi;
+      }
     }
-  }
+  });
 
   // 3. South boundary faces, under the south row: the south side of the
   //    real volume above, from its south-west to its south-east corner.
@@ -128,33 +135,39 @@ void metricas(Estado& e) {
   // 9. Ksi-derivatives on an east face: the mean of the four north-face
   //    values at the face's two ends (the north faces of P and P+1 and of
   //    the volumes below them), north fictitious row included.
-  for (long long j = 2; j <= n2f; ++j) {
-    for (long long i = 1; i <= n1f - 1; ++i) {
-      const Volume P = numero_volume(i, j, n1f);
-      e.x_ksi_e[P] = 0.25 * (e.x_ksi_n[P - n1f] + e.x_ksi_n[P + 1] + e.x_ksi_n[P] + e.x_ksi_n[P - n1f + 1]);
-      e.y_ksi_e[P] = 0.25 * (e.y_ksi_n[P + 1] + e.y_ksi_n[P] + e.y_ksi_n[P - n1f + 1] + e.y_ksi_n[P - n1f]);
+  por_linhas(2, n2f, n1f, [&](long long j_de, long long j_ate) {
+    for (long long j = j_de; j <= j_ate; ++j) {
+      for (long long i = 1; i <= n1f - 1; ++i) {
+        const Volume P = numero_volume(i, j, n1f);
+        e.x_ksi_e[P] = 0.25 * (e.x_ksi_n[P - n1f] + e.x_ksi_n[P + 1] + e.x_ksi_n[P] + e.x_ksi_n[P - n1f + 1]);
+        e.y_ksi_e[P] = 0.25 * (e.y_ksi_n[P + 1] + e.y_ksi_n[P] + e.y_ksi_n[P - n1f + 1] + e.y_ksi_n[P - n1f]);
+      }
     }
-  }
+  });
 
   // 10. Eta-derivatives on a north face: the mean of the four east-face
   //     values at the face's two ends (the east faces of P and P+N1f and of
   //     the volumes west of them), east fictitious column included.
-  for (long long j = 1; j <= n2f - 1; ++j) {
-    for (long long i = 2; i <= n1f; ++i) {
-      const Volume P = numero_volume(i, j, n1f);
-      e.x_eta_n[P] = 0.25 * (e.x_eta_e[P + n1f - 1] + e.x_eta_e[P - 1] + e.x_eta_e[P + n1f] + e.x_eta_e[P]);
-      e.y_eta_n[P] = 0.25 * (e.y_eta_e[P + n1f - 1] + e.y_eta_e[P - 1] + e.y_eta_e[P + n1f] + e.y_eta_e[P]);
+  por_linhas(1, n2f - 1, n1f, [&](long long j_de, long long j_ate) {
+    for (long long j = j_de; j <= j_ate; ++j) {
+      for (long long i = 2; i <= n1f; ++i) {
+        const Volume P = numero_volume(i, j, n1f);
+        e.x_eta_n[P] = 0.25 * (e.x_eta_e[P + n1f - 1] + e.x_eta_e[P - 1] + e.x_eta_e[P + n1f] + e.x_eta_e[P]);
+        e.y_eta_n[P] = 0.25 * (e.y_eta_e[P + n1f - 1] + e.y_eta_e[P - 1] + e.y_eta_e[P + n1f] + e.y_eta_e[P]);
+      }
     }
-  }
+  });
 
   // 11. Tensor components on the own faces of the real volumes.
-  for (long long j = 2; j <= n2f - 1; ++j) {
-    for (long long i = 2; i <= n1f - 1; ++i) {
-      const Volume P = numero_volume(i, j, n1f);
-      tensor_leste(e, P);
-      tensor_norte(e, P);
+  por_linhas(2, n2f - 1, n1f, [&](long long j_de, long long j_ate) {
+    for (long long j = j_de; j <= j_ate; ++j) {
+      for (long long i = 2; i <= n1f - 1; ++i) {
+        const Volume P = numero_volume(i, j, n1f);
+        tensor_leste(e, P);
+        tensor_norte(e, P);
+      }
     }
-  }
+  });
 
   // 12. West boundary faces.
   for (long long j = 2; j <= n2f - 1; ++j) tensor_leste(e, numero_volume(1, j, n1f));
@@ -164,30 +177,34 @@ void metricas(Estado& e) {
 
   // 14. Centre Jacobian, 1 / (x_ksi*y_eta - x_eta*y_ksi), with each
   //     derivative the mean of the volume's two opposite faces.
-  for (Volume P = 1; P <= ntf; ++P) e.Jp[P] = 0.0;
-  for (long long j = 2; j <= n2f - 1; ++j) {
-    for (long long i = 2; i <= n1f - 1; ++i) {
-      const Volume P = numero_volume(i, j, n1f);
-      const double x_ksi_p = 0.5 * (e.x_ksi_n[P - n1f] + e.x_ksi_n[P]);
-      const double y_ksi_p = 0.5 * (e.y_ksi_n[P - n1f] + e.y_ksi_n[P]);
-      const double x_eta_p = 0.5 * (e.x_eta_e[P - 1] + e.x_eta_e[P]);
-      const double y_eta_p = 0.5 * (e.y_eta_e[P - 1] + e.y_eta_e[P]);
-      e.Jp[P] = 1.0 / (x_ksi_p * y_eta_p - x_eta_p * y_ksi_p);
+  e.Jp.zerar();
+  por_linhas(2, n2f - 1, n1f, [&](long long j_de, long long j_ate) {
+    for (long long j = j_de; j <= j_ate; ++j) {
+      for (long long i = 2; i <= n1f - 1; ++i) {
+        const Volume P = numero_volume(i, j, n1f);
+        const double x_ksi_p = 0.5 * (e.x_ksi_n[P - n1f] + e.x_ksi_n[P]);
+        const double y_ksi_p = 0.5 * (e.y_ksi_n[P - n1f] + e.y_ksi_n[P]);
+        const double x_eta_p = 0.5 * (e.x_eta_e[P - 1] + e.x_eta_e[P]);
+        const double y_eta_p = 0.5 * (e.y_eta_e[P - 1] + e.y_eta_e[P]);
+        e.Jp[P] = 1.0 / (x_ksi_p * y_eta_p - x_eta_p * y_ksi_p);
+      }
     }
-  }
+  });
 
   // 15. Face Jacobians, the mean of the two volumes sharing the face. A
   //     fictitious volume has Jp = 0, so a boundary face gets half the
   //     real value here and the whole one in step 16.
-  for (Campo* c : {&e.Je, &e.Jn})
-    for (Volume P = 1; P <= ntf; ++P) (*c)[P] = 0.0;
-  for (long long j = 1; j <= n2f - 1; ++j) {
-    for (long long i = 1; i <= n1f - 1; ++i) {
-      const Volume P = numero_volume(i, j, n1f);
-      e.Je[P] = 0.5 * (e.Jp[P + 1] + e.Jp[P]);
-      e.Jn[P] = 0.5 * (e.Jp[P + n1f] + e.Jp[P]);
+  e.Je.zerar();
+  e.Jn.zerar();
+  por_linhas(1, n2f - 1, n1f, [&](long long j_de, long long j_ate) {
+    for (long long j = j_de; j <= j_ate; ++j) {
+      for (long long i = 1; i <= n1f - 1; ++i) {
+        const Volume P = numero_volume(i, j, n1f);
+        e.Je[P] = 0.5 * (e.Jp[P + 1] + e.Jp[P]);
+        e.Jn[P] = 0.5 * (e.Jp[P + n1f] + e.Jp[P]);
+      }
     }
-  }
+  });
 
   // 16. Boundary faces take the centre Jacobian of the real volume beside
   //     them: west, east, south, north.

@@ -52,10 +52,10 @@ void alocar_campos_com_memoria(Estado& e, std::uint64_t disponivel) {
 
 // Every coefficient, source, independent term and temperature starts at 0.0,
 // so whatever no later step writes stays 0.0 and the solution starts from a
-// uniform zero field.
+// uniform zero field. Arrays fresh from their allocation, as in a run, are
+// cleared without a page being touched.
 void zerar_sistema(Estado& e) {
-  for (Campo* c : {&e.ap, &e.ae, &e.aw, &e.an, &e.as, &e.ane, &e.anw, &e.ase, &e.asw, &e.S, &e.bp, &e.T})
-    for (long long P = 1; P <= e.Ntf; ++P) (*c)[P] = 0.0;
+  for (Campo* c : {&e.ap, &e.ae, &e.aw, &e.an, &e.as, &e.ane, &e.anw, &e.ase, &e.asw, &e.S, &e.bp, &e.T}) c->zerar();
 }
 
 // Equations of the real volumes and of the fictitious ring, then the source

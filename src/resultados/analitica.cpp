@@ -3,8 +3,23 @@
 #include <cmath>
 
 #include "matematica/seno.hpp"
+#include "servicos/paralelo.hpp"
 
 namespace calor2d {
+
+namespace {
+
+// Every volume P = 1..Ntf, its rows shared among the run's threads: each
+// volume's value is independent of the others.
+template <typename Volume>
+void por_volumes(const Estado& e, const Volume& volume) {
+  const long long n1f = e.N1f;
+  por_linhas(1, e.N2f, n1f, [&](long long j_de, long long j_ate) {
+    for (long long P = (j_de - 1) * n1f + 1; P <= j_ate * n1f; ++P) volume(P);
+  });
+}
+
+}  // namespace
 
 // Analytical temperature at the centroid of every volume and its exact mean
 // over the L-shaped domain: the unit square without its upper-right quarter,
@@ -16,14 +31,14 @@ namespace calor2d {
 void solucao_analitica(Estado& e) {
   if (e.problema == 1) {
     // T = x*y.
-    for (int P = 1; P <= e.Ntf; ++P) e.Ta[P] = e.xp[P] * e.yp[P];
+    por_volumes(e, [&](long long P) { e.Ta[P] = e.xp[P] * e.yp[P]; });
     const double A = 0.015625;  // 1/64
     const double B = 0.046875;  // 3/64, and C = B
     e.Tm_an = (B * 2.0 + A) * 1.3333333333333333;
   } else if (e.problema == 2) {
     // T = sin(pi*x/2)*sin(pi*y/2).
     const double K = e.pi * 0.5;
-    for (int P = 1; P <= e.Ntf; ++P) e.Ta[P] = seno(K * e.xp[P]) * seno(K * e.yp[P]);
+    por_volumes(e, [&](long long P) { e.Ta[P] = seno(K * e.xp[P]) * seno(K * e.yp[P]); });
     // With s = sin(pi/4) and c = 4/pi^2, each square's integral is a product
     // of two one-dimensional integrals (cos(pi*a/2) - cos(pi*b/2))*2/pi.
     const double s = std::sqrt(2.0) * 0.5;

@@ -2,7 +2,10 @@
 // Arrays of the shared state, indexed the way the mathematics indexes them:
 // a field by volume number P = 1..Ntf, the vertex coordinates by vertex
 // number k = 1..Nvt, the vertex table by (volume number, corner 1..4).
-// Each array is allocated once, zero-filled, and never resized.
+// Each array is allocated once, zero-filled, and never resized. Its storage
+// comes zero-filled from the system (plataforma/memoria.hpp): a large array
+// no one has written costs no page of memory, and allocating it touches
+// nothing.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,12 +13,22 @@
 
 namespace calor2d {
 
+// Gives the storage of an array back to the system.
+struct DevolverMemoria {
+  std::size_t bytes = 0;
+  void operator()(void* inicio) const;
+};
+
 class Campo {
  public:
   // Allocates n entries set to 0.0. Ends the run with Codigo::nova_alocacao
   // when the array already exists and with Codigo::memoria when the storage
   // cannot be obtained.
   void alocar(std::int64_t n);
+  // Sets every entry to 0.0. Entries no one has written since the array was
+  // allocated cost nothing to clear: a large array's pages go back to the
+  // system, which gives them again as zeros.
+  void zerar();
 
   double& operator[](std::int64_t P) { return dados_[P - 1]; }
   const double& operator[](std::int64_t P) const { return dados_[P - 1]; }
@@ -27,7 +40,7 @@ class Campo {
   const double* dados() const { return dados_.get(); }
 
  private:
-  std::unique_ptr<double[]> dados_;
+  std::unique_ptr<double[], DevolverMemoria> dados_;
   std::int64_t n_ = 0;
 };
 
@@ -44,7 +57,7 @@ class TabelaVertices {
   bool alocado() const { return dados_ != nullptr; }
 
  private:
-  std::unique_ptr<int[]> dados_;
+  std::unique_ptr<int[], DevolverMemoria> dados_;
   std::int64_t linhas_ = 0;
 };
 
