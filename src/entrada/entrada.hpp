@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,11 @@ class Entrada {
   // when not empty, is added to the description of every failure on this
   // file (for example: where its name came from).
   static Entrada abrir(std::string nome, int canal, std::string nota = {});
+  // The same for a disk file that exists and can be opened, with no effect
+  // on any file and no report: nothing when the file is missing, is no disk
+  // file (opening or reading a pipe or a device may wait) or cannot be
+  // opened.
+  static std::optional<Entrada> abrir_se_houver(std::string nome, int canal, std::string nota = {});
 
   // The bytes of `conteudo` as if they were the file `nome` (tests, fuzzing):
   // all at once, or `bloco` bytes at a time as a file delivers them.

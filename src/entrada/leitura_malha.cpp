@@ -1,11 +1,15 @@
 #include "entrada/leitura_malha.hpp"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "entrada/leitura_lista.hpp"
 #include "entrada/leitura_rapida.hpp"
 #include "plataforma/maquina.hpp"
+#include "plataforma/ponto_flutuante.hpp"
 #include "servicos/falha.hpp"
 
 namespace calor2d {
@@ -20,16 +24,70 @@ std::string nota_do_nome(std::string_view base) {
 
 }  // namespace
 
-ArquivosDaMalha::ArquivosDaMalha(std::string base)
-    : ArquivosDaMalha(base, [nota = nota_do_nome(base)](const std::string& nome, int canal) {
-        return Entrada::abrir(nome, canal, nota);
-      }) {}
+// The centroids file being read on the second thread: the statements for
+// P = 1 .. Ntf up to the first that fails, which is kept with its outcome.
+// Nothing else of the state is touched, and nothing reads xp or yp before
+// the thread is joined.
+struct ArquivosDaMalha::Adiantada {
+  explicit Adiantada(Entrada f_) : f(std::move(f_)) {}
 
-ArquivosDaMalha::ArquivosDaMalha(std::string base, Abertura abrir) : base_(std::move(base)), abrir_(std::move(abrir)) {}
+  void ler(Estado& e) {
+    LeituraRapida l(f);
+    for (P = 1; P <= e.Ntf; ++P) {
+      if (parar.load(std::memory_order_relaxed)) return;
+      const Item itens[] = {{e.xp[P], "xp", P}, {e.yp[P], "yp", P}};
+      r = l.ler(itens);
+      if (r.erro != ErroLista::nenhum) return;
+    }
+  }
+
+  Entrada f;
+  std::atomic<bool> parar{false};
+  int P = 0;
+  ResultadoLista r;
+  std::thread trabalho;
+};
+
+ArquivosDaMalha::ArquivosDaMalha(std::string base, int threads)
+    : ArquivosDaMalha(
+          base,
+          [nota = nota_do_nome(base)](const std::string& nome, int canal) { return Entrada::abrir(nome, canal, nota); },
+          threads >= 2 ? Adiantamento([nota = nota_do_nome(base)](const std::string& nome, int canal) {
+            return Entrada::abrir_se_houver(nome, canal, nota);
+          })
+                   : Adiantamento()) {}
+
+ArquivosDaMalha::ArquivosDaMalha(std::string base, Abertura abrir, Adiantamento adiantar)
+    : base_(std::move(base)), abrir_(std::move(abrir)), adiantar_(std::move(adiantar)) {}
+
+ArquivosDaMalha::~ArquivosDaMalha() {
+  if (!adiantada_) return;
+  adiantada_->parar.store(true, std::memory_order_relaxed);
+  adiantada_->trabalho.join();
+}
 
 void ArquivosDaMalha::fechar() {
   if (lido) lido(*aberto_);
   aberto_.reset();
+}
+
+// Without a second thread (none could be started) the file is read in turn.
+void ArquivosDaMalha::adiantar_centroides(Estado& e) {
+  if (!adiantar_) return;
+  std::optional<Entrada> f = adiantar_(base_ + sufixo_centroides, 3);
+  if (!f) return;
+  auto a = std::make_unique<Adiantada>(std::move(*f));
+  try {
+    // A thread the system starts may have every trap masked (Windows): it
+    // arms the run's own, so that it converts as the first thread does.
+    a->trabalho = std::thread([&e, &a = *a] {
+      armar_armadilhas();
+      a.ler(e);
+    });
+  } catch (const std::system_error&) {
+    return;
+  }
+  adiantada_ = std::move(a);
 }
 
 void ArquivosDaMalha::cabecalho(Estado& e) {
@@ -39,6 +97,7 @@ void ArquivosDaMalha::cabecalho(Estado& e) {
 }
 
 void ArquivosDaMalha::vertices(Estado& e) {
+  adiantar_centroides(e);
   {
     LeituraRapida l(*aberto_);
     l.leitura({{e.deta, "deta"}, {e.dksi, "dksi"}});
@@ -70,8 +129,16 @@ void ArquivosDaMalha::tabela(Estado& e) {
 }
 
 void ArquivosDaMalha::centroides(Estado& e) {
-  aberto_.emplace(abrir_(base_ + sufixo_centroides, 3));
-  {
+  if (adiantada_) {
+    const std::unique_ptr<Adiantada> a = std::move(adiantada_);
+    a->trabalho.join();
+    if (a->r.erro != ErroLista::nenhum) {
+      const Item itens[] = {{e.xp[a->P], "xp", a->P}, {e.yp[a->P], "yp", a->P}};
+      encerrar(falha_da_leitura(a->f, itens, a->r));
+    }
+    aberto_.emplace(std::move(a->f));
+  } else {
+    aberto_.emplace(abrir_(base_ + sufixo_centroides, 3));
     LeituraRapida l(*aberto_);
     for (int P = 1; P <= e.Ntf; ++P) l.leitura({{e.xp[P], "xp", P}, {e.yp[P], "yp", P}});
   }
