@@ -79,6 +79,9 @@ class Entrada {
   // read there (the byte by byte reading then meets the failure where it
   // lies).
   std::string_view registro_inteiro();
+  // The end of the bytes read so far, after the record registro_inteiro
+  // gives: they may be looked at, as far as there, until the next call.
+  const char* fim_dos_lidos() const { return bloco_.data() + bloco_.size(); }
   // Moves past the `n` bytes of registro_inteiro, its whole record: the
   // position is then the first byte of the next record.
   void passar_registro(std::size_t n) {

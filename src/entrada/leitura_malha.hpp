@@ -3,6 +3,7 @@
 // header and vertices, the vertex table, the centroids, each read by the
 // record reader's statements.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "entrada/entrada.hpp"
+#include "servicos/falha.hpp"
 #include "servicos/threads.hpp"
 #include "variaveis/malha.hpp"
 
@@ -26,13 +28,13 @@ void leitura_malha_com_memoria(Estado& e, std::uint64_t disponivel);
 // is opened only when the one before it has been read, by `abrir` (its name
 // and channel), and closed once read.
 //
-// With a second thread, the centroids are read ahead while the first reads
-// the vertices and the vertex table: their file is opened early only by
-// `adiantar`, which has no effect on any file and gives nothing when it
-// cannot open it so (the file is then opened and read in turn), and a
-// failure on it is held until the other two files and the vertex table
-// check have gone through, so that the first failure in the order of the
-// files is the one reported.
+// With two threads or more, the vertex table and the centroids are read
+// ahead, each on a thread of its own, while the first thread reads the
+// vertices: their files are opened early only by `adiantar`, which has no
+// effect on any file and gives nothing when it cannot open one so (the file
+// is then opened and read in its turn), and a failure in one is held until
+// its turn comes, so that the first failure in the order of the files (and
+// of the vertex table check) is the one reported.
 class ArquivosDaMalha final : public OrigemDaMalha {
  public:
   using Abertura = std::function<Entrada(const std::string& nome, int canal)>;
@@ -40,10 +42,10 @@ class ArquivosDaMalha final : public OrigemDaMalha {
 
   // The files opened as calor2d opens them: a missing one is created
   // empty; a blank base name is said in every report on them. The
-  // centroids are read ahead when the run has two threads or more.
+  // last two are read ahead when the run has two threads or more.
   explicit ArquivosDaMalha(std::string base, int threads = threads_do_solver());
   ArquivosDaMalha(std::string base, Abertura abrir, Adiantamento adiantar = {});
-  // Stops and waits for the thread reading ahead, if any (a failure in an
+  // Stops and waits for the threads reading ahead, if any (a failure in an
   // earlier file ended the reading).
   ~ArquivosDaMalha();
   ArquivosDaMalha(const ArquivosDaMalha&) = delete;
@@ -62,15 +64,20 @@ class ArquivosDaMalha final : public OrigemDaMalha {
 
  private:
   struct Adiantada;
+  // The reading of one file's statements into the state: the failure that
+  // ended it, if any; `parar` set ends it early.
+  using Leitura = std::optional<Falha> (*)(Estado& e, Entrada& f, const std::atomic<bool>& parar);
 
   void fechar();
-  void adiantar_centroides(Estado& e);
+  std::unique_ptr<Adiantada> adiantar(Estado& e, const std::string& nome, int canal, Leitura ler);
+  void em_sua_vez(Estado& e, std::unique_ptr<Adiantada>& adiantada, const std::string& nome, int canal, Leitura ler);
 
   std::string base_;
   Abertura abrir_;
   Adiantamento adiantar_;
   std::optional<Entrada> aberto_;
-  std::unique_ptr<Adiantada> adiantada_;
+  std::unique_ptr<Adiantada> tabela_adiantada_;
+  std::unique_ptr<Adiantada> centroides_adiantados_;
 };
 
 }  // namespace calor2d
