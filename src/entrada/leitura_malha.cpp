@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -70,6 +71,7 @@ struct ArquivosDaMalha::Adiantada {
   Entrada f;
   std::atomic<bool> parar{false};
   std::optional<Falha> falha;
+  std::exception_ptr excecao;  // thrown by the reading (no memory left), thrown again in its turn
   std::thread trabalho;
 };
 
@@ -111,7 +113,11 @@ std::unique_ptr<ArquivosDaMalha::Adiantada> ArquivosDaMalha::adiantar(Estado& e,
     // arms the run's own, so that it converts as the first thread does.
     a->trabalho = std::thread([&e, &a = *a, ler] {
       armar_armadilhas();
-      a.falha = ler(e, a.f, a.parar);
+      try {
+        a.falha = ler(e, a.f, a.parar);
+      } catch (...) {
+        a.excecao = std::current_exception();
+      }
     });
   } catch (const std::system_error&) {
     return nullptr;
@@ -127,6 +133,7 @@ void ArquivosDaMalha::em_sua_vez(Estado& e, std::unique_ptr<Adiantada>& adiantad
   if (adiantada) {
     const std::unique_ptr<Adiantada> a = std::move(adiantada);
     a->trabalho.join();
+    if (a->excecao) std::rethrow_exception(a->excecao);
     falha = std::move(a->falha);
     aberto_.emplace(std::move(a->f));
   } else {
