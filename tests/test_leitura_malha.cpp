@@ -213,5 +213,74 @@ TEST_F(Malha, ArquivoQueFaltaECriadoVazio) {
   EXPECT_EQ(fs::file_size("malha_cent_fict.txt"), 0u);
 }
 
+// The vertex table and the centroids read ahead, each on a thread of its
+// own, give the report the files give in turn: a failure in the header wins
+// over one in the table, which (with the table check) wins over one in the
+// centroids; a missing file is created only when its turn comes.
+TEST_F(Malha, ArquivosAdiantadosFalhamNaOrdemDosArquivos) {
+  struct Caso {
+    const char* cabecalho;  // the 1x1 mesh's header file
+    const char* tabela;     // nullptr: no file
+    const char* centroides;
+    const char* arquivo;     // the file the report names
+    int linha_do_relatorio;  // 0: the description names no line
+  };
+  const std::string bom = "1 1 2 2 1\n1 1\n0 0\n1 0\n0 1\n1 1\n";
+  const char* const cabecalho_ruim = "1 1 2 2 1\n1 1\n0 0\n1 x\n";
+  std::string centroides_bons;
+  for (int P = 1; P <= 9; ++P) centroides_bons += "0.5 0.5\n";
+  const std::string centroide_ruim = "0.5 0.5\n0.5 x\n" + centroides_bons;
+  const char* const ruins = centroide_ruim.c_str();
+  const Caso casos[] = {
+      {cabecalho_ruim, "5 1 2 x 3\n", ruins, "malha.txt", 4},
+      {"1 1 2 2 1\n1 1\n0 0\n", "12 1 2 4 3\n", ruins, "malha.txt", 0},  // end of file
+      {cabecalho_ruim, nullptr, nullptr, "malha.txt", 4},
+      {bom.c_str(), "5 1 2 x 3\n", ruins, "malha_vert_fict.txt", 1},
+      {bom.c_str(), "12 1 2 4 3\n", ruins, "malha_vert_fict.txt", 1},
+      {bom.c_str(), "5 1 2 4 9\n", ruins, "malha_vert_fict.txt", 0},  // the check of the table
+      {bom.c_str(), nullptr, ruins, "malha_vert_fict.txt", 0},
+      {bom.c_str(), "5 1 2 4 3\n", ruins, "malha_cent_fict.txt", 2},
+      {bom.c_str(), "5 1 2 4 3\n", "0 0\n0 0\n", "malha_cent_fict.txt", 0},  // 2 lines of 9
+      {bom.c_str(), "5 1 2 4 3\n", nullptr, "malha_cent_fict.txt", 0},
+      {bom.c_str(), "5 1 2 4 3\n", centroides_bons.c_str(), "", 0},
+  };
+  const auto nome = [](const char* t) { return t ? t : "(none)"; };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.cabecalho) + " / " + nome(c.tabela) + " / " + nome(c.centroides));
+    Falha falhas[2];
+    for (int threads : {1, 2}) {
+      escrever("malha.txt", c.cabecalho);
+      const std::pair<const char*, const char*> lidos_depois[] = {{"malha_vert_fict.txt", c.tabela},
+                                                                  {"malha_cent_fict.txt", c.centroides}};
+      for (const auto& [arquivo, texto] : lidos_depois) {
+        fs::remove(arquivo);
+        if (texto) escrever(arquivo, texto);
+      }
+      Estado e;
+      ArquivosDaMalha arquivos("malha", threads);
+      try {
+        entrar_malha(e, arquivos, UINT64_MAX);
+        EXPECT_EQ(e.vert(5, 3), 4);
+        EXPECT_EQ(e.yp[9], 0.5);
+      } catch (const ErroDeExecucao& erro) {
+        falhas[threads - 1] = erro.falha;
+      }
+      // Created empty only when read in turn, up to the failing file.
+      const bool ate_a_tabela = c.arquivo != std::string("malha.txt");
+      const bool ate_os_centroides = ate_a_tabela && c.arquivo != std::string("malha_vert_fict.txt");
+      EXPECT_EQ(fs::exists("malha_vert_fict.txt"), c.tabela != nullptr || ate_a_tabela);
+      EXPECT_EQ(fs::exists("malha_cent_fict.txt"), c.centroides != nullptr || ate_os_centroides);
+    }
+    EXPECT_EQ(falhas[1].numero, falhas[0].numero);
+    EXPECT_EQ(falhas[1].arquivo, c.arquivo);
+    EXPECT_EQ(falhas[1].arquivo, falhas[0].arquivo);
+    EXPECT_EQ(falhas[1].descricao, falhas[0].descricao);
+    if (c.linha_do_relatorio != 0) {
+      EXPECT_NE(falhas[1].descricao.find("line " + std::to_string(c.linha_do_relatorio)), std::string::npos)
+          << falhas[1].descricao;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace calor2d

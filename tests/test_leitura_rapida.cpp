@@ -64,6 +64,12 @@ TEST(LeituraRapida, IgualAGeralNaBordaDaFormaSimples) {
       "1e308 1e309\n", "1e-400 4.9406564584124654e-324\n", "2.4703282292062328e-324 2.4703282292062329e-324\n",
       "1.7976931348623157e308 1.7976931348623158e308 1.797693134862315807e308\n",
       "0.1000000000000000055511151231257827 12345678901234567890123456789\n",
+      // Integers taken eight bytes at a time: up to seven digits, then eight
+      // and nine one by one; the bytes just below '0' and above '9' end none.
+      "1234567 12345678 -123456789 +7654321 1\n", "12/3 4\n", "12:3 4\n", "1234567\t7654321\r\n",
+      // Reals handed straight to the conversion only when they start as a
+      // number: no second sign, no infinity, NaN or hexadecimal.
+      "+.5 -.5 1.e5 5.E-3 -0.\n", "+-1 2\n", "-+1 2\n", "inf 1\n", "-nan 1\n", "infinity 1\n", "0x1p3 1\n",
       "1 2\n3 x\n5 6\n",  // the failure on line 2 after a plain record
       "1\xa0 2\n", "1\0 2\n"s,
   };

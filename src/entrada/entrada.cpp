@@ -45,6 +45,15 @@ Entrada Entrada::abrir(std::string nome, int canal, std::string nota) {
   return e;
 }
 
+std::optional<Entrada> Entrada::abrir_se_houver(std::string nome, int canal, std::string nota) {
+  if (!arquivo_de_disco(nome)) return std::nullopt;
+  Entrada e(std::move(nome), canal, std::move(nota));
+  bool dispositivo = false;
+  e.arquivo_.reset(abrir_arquivo(e.nome_, "rb", dispositivo));
+  if (!e.arquivo_) return std::nullopt;
+  return e;
+}
+
 Entrada Entrada::de_memoria(std::string nome, std::string conteudo, std::size_t bloco) {
   Entrada e(std::move(nome), 0, {});
   if (bloco == 0) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,11 @@ class Entrada {
   // when not empty, is added to the description of every failure on this
   // file (for example: where its name came from).
   static Entrada abrir(std::string nome, int canal, std::string nota = {});
+  // The same for a disk file that exists and can be opened, with no effect
+  // on any file and no report: nothing when the file is missing, is no disk
+  // file (opening or reading a pipe or a device may wait) or cannot be
+  // opened.
+  static std::optional<Entrada> abrir_se_houver(std::string nome, int canal, std::string nota = {});
 
   // The bytes of `conteudo` as if they were the file `nome` (tests, fuzzing):
   // all at once, or `bloco` bytes at a time as a file delivers them.
@@ -73,6 +79,9 @@ class Entrada {
   // read there (the byte by byte reading then meets the failure where it
   // lies).
   std::string_view registro_inteiro();
+  // The end of the bytes read so far, after the record registro_inteiro
+  // gives: they may be looked at, as far as there, until the next call.
+  const char* fim_dos_lidos() const { return bloco_.data() + bloco_.size(); }
   // Moves past the `n` bytes of registro_inteiro, its whole record: the
   // position is then the first byte of the next record.
   void passar_registro(std::size_t n) {

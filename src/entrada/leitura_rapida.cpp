@@ -1,11 +1,14 @@
 #include "entrada/leitura_rapida.hpp"
 
 #include <array>
+#include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
+#include <system_error>
 
-#include "matematica/real_mais_proximo.hpp"
 
 namespace calor2d {
 
@@ -42,24 +45,48 @@ const char* fim_do_valor(const char* p) {
 // A plain value ends at a blank, a tab or the line end (CR or LF).
 bool delimitado(const char* p) { return classe(*p) == branco || classe(*p) == fim_de_linha; }
 
-// The digits from p on; p moves past them.
-bool digitos(const char*& p) {
-  const char* const inicio = p;
-  while (digito(*p)) ++p;
-  return p > inicio;
+// How many of the 8 bytes at p are decimal digits before the first that is
+// not, and in `valor` the number they write. The bytes are taken as one
+// 64-bit word, least significant byte first: each less '0' is 0 .. 9 for a
+// digit; adding 0x76 sets the top bit of any other (a borrow or carry from a
+// byte can only reach the bytes after it, past the first that is no digit).
+// The digits then move to the top of the word, behind zeros, and are
+// combined in pairs, fours and eights by multiplication.
+int oito_digitos(const char* p, int& valor) {
+  std::uint64_t palavra;
+  std::memcpy(&palavra, p, sizeof palavra);
+  const std::uint64_t d = palavra - 0x3030303030303030u;
+  const std::uint64_t nao_digitos = (d | (d + 0x7676767676767676u)) & 0x8080808080808080u;
+  const int n = nao_digitos == 0 ? 8 : std::countr_zero(nao_digitos) / 8;
+  if (n == 0) return 0;
+  std::uint64_t v = d << (8 * (8 - n));
+  v = v * 10 + (v >> 8);
+  v = ((v & 0x000000FF000000FFu) * (100 + (1000000ull << 32)) +
+       ((v >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32))) >>
+      32;
+  valor = static_cast<int>(static_cast<std::uint32_t>(v));  // below 10^8
+  return n;
 }
 
 // The integer value at p, as converter_inteiro gives it, p moved past it;
-// false when it is not plain or does not convert. [sign] up to nine digits
-// cannot leave the 4-byte range and is read straight; any other form goes
-// through converter_inteiro.
-bool ler_inteiro(const char*& p, int& valor) {
+// false when it is not plain or does not convert; the bytes up to `limite`
+// may be looked at. [sign] up to seven digits (eight bytes at once, on a
+// machine that stores the least significant byte first) or nine (one by
+// one) cannot leave the 4-byte range and is read straight; any other form
+// goes through converter_inteiro.
+bool ler_inteiro(const char*& p, const char* limite, int& valor) {
   const char* q = p;
   const bool negativo = *q == '-';
   if (*q == '+' || *q == '-') ++q;
   const char* const primeiro = q;
   int v = 0;
-  for (; digito(*q) && q - primeiro < 9; ++q) v = v * 10 + (*q - '0');
+  const int n = std::endian::native == std::endian::little && limite - q >= 8 ? oito_digitos(q, v) : 8;
+  if (n < 8) {
+    q += n;
+  } else {
+    v = 0;
+    for (; digito(*q) && q - primeiro < 9; ++q) v = v * 10 + (*q - '0');
+  }
   if (q > primeiro && delimitado(q)) {
     valor = negativo ? -v : v;
     p = q;
@@ -72,30 +99,30 @@ bool ler_inteiro(const char*& p, int& valor) {
   return convertido;
 }
 
-// The real value at p, as converter_real gives it, p moved past it; false
-// when it is not plain, does not convert or lies beyond the 8-byte range.
-// [sign] digits [. digits] [(e | E) [sign] digits] with a digit before or
-// after the point goes straight to the conversion: converter_real passes
-// such a text on unchanged but for E made e, which from_chars takes alike.
-// The other forms (D exponents, 1.5-3) go through converter_real.
-bool ler_real(const char*& p, double& valor) {
-  const char* q = p;
-  if (*q == '+' || *q == '-') ++q;
-  bool forma = digitos(q);
-  if (*q == '.') forma = digitos(++q) || forma;
-  if (forma && (*q == 'e' || *q == 'E')) {
-    ++q;
-    if (*q == '+' || *q == '-') ++q;
-    forma = digitos(q);
+// The real value at p, in a record that ends before `fim`, as
+// converter_real gives it, p moved past it; false when it is not plain, does
+// not convert or lies beyond the 8-byte range. A value that starts as a
+// number ([sign] then a digit, or a point and a digit) goes straight to
+// from_chars, the conversion of real_mais_proximo, which reads
+// [-] digits [. digits] [(e | E) [sign] digits] and stops at the first byte
+// past it: when that byte ends a plain value, the text was of that form and
+// converter_real would have handed it on unchanged but for E made e, which
+// from_chars takes alike. Any other text (D exponents, 1.5-3, a number cut
+// by a byte of no number) goes through converter_real.
+bool ler_real(const char*& p, const char* fim, double& valor) {
+  const char* numero = p;
+  if (*numero == '+' || *numero == '-') ++numero;
+  if (digito(*numero) || (*numero == '.' && digito(numero[1]))) {
+    double v = 0.0;
+    const std::from_chars_result r = std::from_chars(*p == '+' ? p + 1 : p, fim, v);  // it takes no plus sign
+    // Beyond the 8-byte range (out_of_range) the general reader reports it.
+    if (r.ec == std::errc() && !std::isinf(v) && delimitado(r.ptr)) {
+      valor = v;
+      p = r.ptr;
+      return true;
+    }
   }
-  if (forma && delimitado(q)) {
-    const double v = real_mais_proximo_sem_armadilhas({p, static_cast<std::size_t>(q - p)});
-    if (std::isinf(v)) return false;  // beyond the 8-byte range: the general reader reports it
-    valor = v;
-    p = q;
-    return true;
-  }
-  q = fim_do_valor(p);
+  const char* q = fim_do_valor(p);
   if (q == p || !delimitado(q)) return false;
   const bool convertido = converter_real({p, static_cast<std::size_t>(q - p)}, valor) == ErroLista::nenhum;
   p = q;
@@ -130,12 +157,14 @@ bool LeituraRapida::registro_simples(std::span<const Item> itens, ResultadoLista
   if (registro.empty()) return false;
   // The record ends with its line feed, which stops every scan below.
   const char* p = registro.data();
+  const char* const fim = registro.data() + registro.size();
+  const char* const limite = f_.fim_dos_lidos();
   Convertido valores[mais_itens];  // filled before read: no need to clear them
   for (std::size_t i = 0; i < itens.size(); ++i) {
     while (classe(*p) == branco) ++p;
     // An empty value: the record ended first, or holds something else.
-    const bool convertido = std::holds_alternative<int*>(itens[i].destino) ? ler_inteiro(p, valores[i].inteiro)
-                                                                            : ler_real(p, valores[i].real);
+    const bool convertido = std::holds_alternative<int*>(itens[i].destino) ? ler_inteiro(p, limite, valores[i].inteiro)
+                                                                            : ler_real(p, fim, valores[i].real);
     if (!convertido) return false;
   }
   for (std::size_t i = 0; i < itens.size(); ++i) {

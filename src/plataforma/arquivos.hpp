@@ -35,6 +35,9 @@ std::FILE* abrir_arquivo(const std::string& nome, const char* modo, bool& dispos
 std::string motivo_dispositivo(std::string_view nome);
 // True when something of that name exists (a file, a folder, a device).
 bool arquivo_existe(const std::string& nome);
+// True when the name leads to a disk file (links followed; no folder,
+// device or pipe): opening and reading it never waits.
+bool arquivo_de_disco(const std::string& nome);
 
 // Outcome of writing a file (Gravador, gravar_arquivo_inteiro).
 enum class Gravacao {

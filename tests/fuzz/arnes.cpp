@@ -183,8 +183,11 @@ std::string processar(std::span<const std::uint8_t> bytes, std::uint64_t memoria
     ler_dados(e, dados);
     const std::string base(nome_aparado(e.nome_entrada));
     for (const char* sufixo : {sufixo_cabecalho, sufixo_tabela, sufixo_centroides}) arquivos.push_back(base + sufixo);
-    ArquivosDaMalha malha(base, [&partes](const std::string& nome, int canal) {
-      return Entrada::de_memoria(nome, partes[canal]);
+    // The vertex table and the centroids read ahead, each on a thread of
+    // its own, as a run with two threads reads them.
+    const auto abrir = [&partes](const std::string& nome, int canal) { return Entrada::de_memoria(nome, partes[canal]); };
+    ArquivosDaMalha malha(base, abrir, [&abrir](const std::string& nome, int canal) {
+      return std::optional<Entrada>(abrir(nome, canal));
     });
     entrar_malha(e, malha, memoria);
     construir_sistema_com_memoria(e, memoria);

@@ -110,6 +110,11 @@ bool arquivo_existe(const std::string& nome) {
   return ::stat(nome.c_str(), &st) == 0;
 }
 
+bool arquivo_de_disco(const std::string& nome) {
+  struct stat st;
+  return ::stat(nome.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 namespace sistema {
 
 const char* const separadores = "/";

@@ -138,6 +138,15 @@ bool arquivo_existe(const std::string& nome) {
   return GetFileAttributesW(largo(nome).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+// A device's name is none; a pipe that opens under some other name
+// abrir_arquivo closes again.
+bool arquivo_de_disco(const std::string& nome) {
+  const std::wstring largo_nome = largo(nome);
+  const DWORD atributos = GetFileAttributesW(largo_nome.c_str());
+  return atributos != INVALID_FILE_ATTRIBUTES && (atributos & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+         dispositivo_do_nome(largo_nome).empty();
+}
+
 namespace sistema {
 
 const char* const separadores = "/\\";
