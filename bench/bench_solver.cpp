@@ -8,13 +8,15 @@
 // is the one escolher_motor picks for that grid and thread count, unless
 // CALOR2D_BENCH_EM_VOO gives the sweeps in flight, CALOR2D_BENCH_THREADS the
 // threads, CALOR2D_BENCH_LARGURA the tile width (0: one tile) or
-// CALOR2D_BENCH_AVX2=0 the engine in the base instruction set.
+// CALOR2D_BENCH_INSTRUCOES the widest instruction set it may use (base,
+// avx2 or avx512).
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <random>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -44,7 +46,12 @@ void BM_Solver(benchmark::State& state) {
   if (const char* k = std::getenv("CALOR2D_BENCH_EM_VOO")) motor.em_voo = std::atoi(k);
   if (const char* t = std::getenv("CALOR2D_BENCH_THREADS")) motor.threads = std::atoi(t);
   if (const char* l = std::getenv("CALOR2D_BENCH_LARGURA")) motor.largura = std::atoi(l);
-  if (const char* v = std::getenv("CALOR2D_BENCH_AVX2")) motor.avx2 = std::atoi(v) != 0;
+  if (const char* v = std::getenv("CALOR2D_BENCH_INSTRUCOES")) {
+    const std::string_view conjunto = v;
+    motor.instrucoes = conjunto == "base"   ? calor2d::Instrucoes::base
+                       : conjunto == "avx2" ? calor2d::Instrucoes::avx2
+                                            : calor2d::Instrucoes::avx512;
+  }
   const std::vector<double> inicial(e.T.dados(), e.T.dados() + e.T.tamanho());
   double t_simples = 0.0, t_rapido = 0.0;
   for (auto _ : state) {

@@ -136,29 +136,37 @@ const Forma formas[] = {
 };
 
 // Engines: threads, sweeps in flight, sweeps per block (rounded up to whole
-// groups), tile width (0: one tile for the grid), AVX2 vectors where the
-// processor has them or the base instruction set.
+// groups), tile width (0: one tile for the grid), the widest instruction set
+// it may use (the processor's widest when it has not that one): each set
+// takes its turn down the table.
+constexpr Instrucoes base = Instrucoes::base, avx2 = Instrucoes::avx2, avx512 = Instrucoes::avx512;
 const MotorRapido motores[] = {
-    {1, 1, 1, 0, true},  {1, 2, 3, 1, false}, {1, 3, 0, 5, true},   {1, 6, 0, 0, false},
-    {1, 8, 5, 13, true}, {1, 6, 7, 64, false}, {2, 1, 1, 3, true},  {2, 3, 2, 1, false},
-    {2, 6, 0, 8, true},  {2, 8, 16, 2, false}, {3, 4, 4, 5, true},  {4, 2, 3, 13, false},
-    {2, 6, 0, 0, true},  // two threads but one tile: the groups take turns
-    {4, 7, 0, 1, false},
-    {1, 12, 0, 0, true}, {2, 16, 0, 16, false},  // more quads in a step than one batch of chains
+    {1, 1, 1, 0, avx512}, {1, 2, 3, 1, base},   {1, 3, 0, 5, avx2},   {1, 6, 0, 0, avx512},
+    {1, 8, 5, 13, base},  {1, 6, 7, 64, avx2},  {2, 1, 1, 3, avx512}, {2, 3, 2, 1, base},
+    {2, 6, 0, 8, avx2},   {2, 8, 16, 2, avx512}, {3, 4, 4, 5, base},  {4, 2, 3, 13, avx2},
+    {2, 6, 0, 0, avx512},  // two threads but one tile: the groups take turns
+    {4, 7, 0, 1, base},
+    {1, 12, 0, 0, avx2}, {2, 16, 0, 16, avx512},  // more quads in a step than one batch of chains
 };
 
-// The same engine with the AVX2 vectors (where the processor has them) and
-// in the base instruction set.
-std::vector<MotorRapido> nos_dois_conjuntos(MotorRapido m) {
-  MotorRapido base = m;
-  base.avx2 = false;
-  m.avx2 = true;
-  return {m, base};
+// The same engine in every instruction set the processor has.
+std::vector<MotorRapido> em_cada_conjunto(MotorRapido m) {
+  std::vector<MotorRapido> conjuntos;
+  for (const Instrucoes i : {base, avx2, avx512}) {
+    m.instrucoes = i;
+    if (instrucoes_do_processador(i) == i) conjuntos.push_back(m);
+  }
+  return conjuntos;
+}
+
+std::string nome_das_instrucoes(Instrucoes i) {
+  return i == avx512 ? "AVX-512" : i == avx2 ? "AVX2" : "base instruction set";
 }
 
 std::string nome(const MotorRapido& m) {
   return std::to_string(m.threads) + " threads, " + std::to_string(m.em_voo) + " in flight, block " +
-         std::to_string(m.bloco) + ", width " + std::to_string(m.largura) + (m.avx2 ? ", AVX2" : ", base set");
+         std::to_string(m.bloco) + ", width " + std::to_string(m.largura) + ", " +
+         nome_das_instrucoes(instrucoes_do_processador(m.instrucoes));
 }
 
 // The runs of engine m in the identity table, one after another: shorter
@@ -242,7 +250,7 @@ TEST(GaussSeidelRapido, MesmosBitsQueAVarreduraSimples) {
   for (std::thread& t : outros) t.join();
 }
 
-// Every tile width with every thread count, both instruction sets. The
+// Every tile width with every thread count, every instruction set. The
 // narrow widths make many tiles, each thread a few tiles behind the one
 // before it; the grids have ring volumes in every lane of some vector and
 // quads of one, two and three real rows at the top.
@@ -254,7 +262,7 @@ TEST(GaussSeidelRapido, CadaLarguraDeLadrilhoComUmAQuatroThreads) {
     const Valores inicial = valores(e.T);
     for (const int largura : {0, 1, 2, 3, 4, 5, 8, 13, 64, 256})
       for (int threads = 1; threads <= 4; ++threads)
-        for (const MotorRapido& m : nos_dois_conjuntos({threads, 3, 6, largura}))
+        for (const MotorRapido& m : em_cada_conjunto({threads, 3, 6, largura}))
           for (const int n : {1, 7, 40}) conferir(e, inicial, m, n, nome(f, true));
   }
 }
@@ -395,13 +403,14 @@ void escrever_malha(const fs::path& pasta, int N1, int N2) {
 
 // The engine a run names on standard error (CALOR2D_MOTOR set): `threads`
 // threads, `em_voo` sweeps in flight (three in the base instruction set,
-// where the processor has no AVX2), tiles of `largura` (0: one tile).
+// where the processor has no AVX2), tiles of `largura` (0: one tile), in the
+// widest instruction set the processor has.
 std::string linha_do_motor(int threads, int em_voo, int largura) {
-  const bool avx2 = processador_tem_avx2();
+  const Instrucoes i = instrucoes_do_processador(avx512);
   return "calor2d: sweeps by the vector engine: " + std::to_string(threads) +
-         (threads == 1 ? " thread, " : " threads, ") + std::to_string(avx2 ? em_voo : 3) + " in flight, " +
+         (threads == 1 ? " thread, " : " threads, ") + std::to_string(i == base ? 3 : em_voo) + " in flight, " +
          (largura > 0 ? "tiles of " + std::to_string(largura) : std::string("one tile")) + ", " +
-         (avx2 ? "AVX2" : "base instruction set") + "\r\n";
+         nome_das_instrucoes(i) + "\r\n";
 }
 const std::string linha_simples = "calor2d: sweeps in the plain order\r\n";
 
@@ -528,7 +537,7 @@ TEST(GaussSeidelRapidoDeathTest, OMesmoRelatorioQueAOrdemSimples) {
     for (const MotorRapido m : {MotorRapido{1, 6, 0, 0}, MotorRapido{1, 3, 7, 5}, MotorRapido{2, 6, 0, 8},
                                 MotorRapido{2, 6, 12, 0}, MotorRapido{2, 6, 12, 8}, MotorRapido{2, 8, 16, 1},
                                 MotorRapido{3, 4, 4, 13}})
-      for (const MotorRapido& n : nos_dois_conjuntos(m)) motores_do_caso.push_back(n);
+      for (const MotorRapido& n : em_cada_conjunto(m)) motores_do_caso.push_back(n);
     for (const MotorRapido& m : motores_do_caso) {
       SCOPED_TRACE(nome(m));
       EXPECT_EXIT(

@@ -22,4 +22,14 @@ bool processador_tem_avx2() {
 #endif
 }
 
+bool processador_tem_avx512() {
+#if defined(__x86_64__) || defined(__i386__)
+  // Here too the system must save the 512-bit state and the mask registers.
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
+#else
+  return false;
+#endif
+}
+
 }  // namespace calor2d

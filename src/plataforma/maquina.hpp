@@ -18,6 +18,9 @@ void pausa_de_espera();
 // True when both the processor and the system support the AVX2 instructions
 // (256-bit vectors of four doubles).
 bool processador_tem_avx2();
+// True when both support the AVX-512 foundation and its 128/256-bit forms
+// (AVX512F, AVX512VL): 32 vector registers and mask registers.
+bool processador_tem_avx512();
 // Size of the large pages paginas_grandes asks for.
 inline constexpr std::size_t tamanho_pagina_grande = std::size_t{2} << 20;
 // Asks the system to back the whole large pages inside [inicio, inicio +

@@ -11,6 +11,11 @@
 
 namespace calor2d {
 
+// The vector instructions of the engine, each set holding the one before:
+// the base set of the build (two 128-bit halves per vector on x86-64), AVX2
+// (one 256-bit vector), AVX-512 (the same vector, with 32 registers).
+enum class Instrucoes { base, avx2, avx512 };
+
 // How the fast sweeps run.
 struct MotorRapido {
   int threads = 1;         // threads taking the groups of sweeps in turn (each block
@@ -18,9 +23,12 @@ struct MotorRapido {
   int em_voo = 6;          // sweeps of one group, 1 to 16
   std::int64_t bloco = 0;  // sweeps between two looks at the FP flags; 0 = by grid size
   int largura = 0;         // tile width, in steps of f; 0 = one tile for the whole grid
-  bool avx2 = true;        // 256-bit vectors where the processor has AVX2 (false: the
-                           // same engine in the base instruction set)
+  Instrucoes instrucoes = Instrucoes::avx512;  // the widest set the processor has, up to this one
 };
+
+// The widest instruction set the processor (and its system) supports, up
+// to `pedidas`.
+Instrucoes instrucoes_do_processador(Instrucoes pedidas);
 
 // The engine for `varreduras` sweeps of a grid of N1f x N2f volumes with
 // `threads` threads at hand: false when the plain sweep is the faster one.

@@ -67,7 +67,7 @@ class Solucao {
         grupo_(std::clamp(m.em_voo, 1, max_em_voo)),
         largura_(std::max(0, m.largura)),
         varreduras_(varreduras),
-        ladrilho_(ladrilho_para(m.avx2)) {
+        ladrilho_(ladrilho_para(m.instrucoes)) {
     const std::int64_t nt = static_cast<std::int64_t>(c.g.n1f - 2) * (c.g.n2f - 2);
     threads_ = std::max(1, m.threads);
     // Sweeps between two looks at the flags: enough that copying T at the

@@ -2,8 +2,8 @@
 // The sums of the engine, written by the tables of the passes, and the
 // vector kernel: one quad of one sweep going east through its positions, an
 // independent chain of vector updates; the chains of a step advanced
-// together so that their divisions overlap. Included by ladrilho.cpp only,
-// which compiles it once for each instruction set.
+// together so that their divisions overlap. Included by varredura.hpp only,
+// which is compiled once for each instruction set.
 
 #include <algorithm>
 #include <cstddef>
@@ -197,10 +197,6 @@ template <typename V, int K, bool M, typename Entre>
   }
 }
 
-// Most chains advanced together: each carries five vectors, and beyond six
-// the sixteen vector registers spill more than the overlap gains.
-inline constexpr int max_cadeias = 6;
-
 template <bool M, typename V, typename Entre, int... K>
 [[gnu::always_inline]] inline void avancar_por_numero(int n_cadeias, Cadeia<V>* cadeias, Indice passos,
                                                       const Geometria& g, Entre& entre,
@@ -211,8 +207,11 @@ template <bool M, typename V, typename Entre, int... K>
 // n_cadeias chains, the first at position x[0] and so on, advanced together
 // `passos` positions: with masks where some lane of some chain is outside
 // the grid (a position outside the full ones, a quad past the last real
-// row: `parcial`), without in the middle.
-template <typename V, typename Entre>
+// row: `parcial`), without in the middle. At most `max_cadeias` chains go
+// together: each carries five vectors, and the kernel of each instruction
+// set takes as many as its vector registers hold without spilling more
+// than the overlap gains.
+template <int max_cadeias, typename V, typename Entre>
 [[gnu::always_inline]] inline void avancar_juntas(Cadeia<V>* cadeias, const Indice* x, int n_cadeias, Indice passos,
                                                   bool parcial, const Geometria& g, Entre& entre) {
   Indice sem_de = passos, sem_ate = passos;

@@ -57,13 +57,25 @@ bool anel_da_discretizacao(const SistemaDiscreto& sistema) {
   return true;
 }
 
+std::string nome_das_instrucoes(Instrucoes instrucoes) {
+  switch (instrucoes) {
+    case Instrucoes::avx512:
+      return "AVX-512";
+    case Instrucoes::avx2:
+      return "AVX2";
+    case Instrucoes::base:
+      break;
+  }
+  return "base instruction set";
+}
+
 // The line that names an engine's sweeps, such as "sweeps by the vector
 // engine: 2 threads, 12 in flight, tiles of 64, AVX2".
 std::string nome_do_motor(const MotorRapido& m) {
   return "sweeps by the vector engine: " + std::to_string(m.threads) + (m.threads == 1 ? " thread, " : " threads, ") +
          std::to_string(m.em_voo) + " in flight, " +
          (m.largura > 0 ? "tiles of " + std::to_string(m.largura) : std::string("one tile")) + ", " +
-         (rapido::com_avx2(m.avx2) ? "AVX2" : "base instruction set");
+         nome_das_instrucoes(instrucoes_do_processador(m.instrucoes));
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "plataforma/maquina.hpp"
+#include "solver/gauss_seidel_rapido.hpp"
 #include "solver/rapido/espaco.hpp"
 
 namespace calor2d::rapido {
@@ -79,10 +79,9 @@ inline constexpr Indice quads_entre_varreduras = 2;
 // sweep s0 of the block.
 using Ladrilho = void (*)(const Contexto&, std::int64_t s0, int tamanho, Faixa faixa);
 
-// The tile kernel for AVX2 (256-bit vectors), where asked and the processor
-// has it (`com_avx2`), or for the base instruction set.
-Ladrilho ladrilho_para(bool avx2);
-inline bool com_avx2(bool avx2) { return avx2 && processador_tem_avx2(); }
+// The tile kernel for the widest instruction set the processor has, up to
+// the one asked for (instrucoes_do_processador).
+Ladrilho ladrilho_para(Instrucoes pedidas);
 
 // Largest group of sweeps in flight.
 inline constexpr int max_em_voo = 16;
