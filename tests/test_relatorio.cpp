@@ -412,6 +412,24 @@ TEST_F(Listagem, TemporarioAbandonadoSaiOEmUsoFica) {
   EXPECT_THAT(temporarios(), testing::ElementsAre((pasta_ / ".outra.txt.calor2d-0.tmp").string()));
 }
 
+// Pieces of every size, across the blocks in which a new file goes straight
+// to the disk, with a last one that fills no block: the file holds every
+// byte once, in order.
+TEST_F(Listagem, PedacosDeQualquerTamanhoChegamInteiros) {
+  std::string esperado;
+  Gravador g;
+  ASSERT_EQ(g.abrir("saida.txt").estado, Gravacao::feita);
+  for (const std::size_t tamanho : {std::size_t{1}, (std::size_t{4} << 20) - 2, std::size_t{4096},
+                                    (std::size_t{5} << 20) + 7, std::size_t{3}}) {
+    const std::string pedaco(tamanho, static_cast<char>('a' + esperado.size() % 26));
+    ASSERT_TRUE(g.escrever(pedaco));
+    esperado += pedaco;
+  }
+  EXPECT_EQ(g.concluir().estado, Gravacao::feita);
+  EXPECT_TRUE(ler("saida.txt") == esperado);  // 9 MB: no diff printed
+  EXPECT_THAT(temporarios(), testing::IsEmpty());
+}
+
 // A write that fails half-way (here: the file size limit of the process)
 // ends the run with the WRITE report and leaves the earlier listing intact.
 TEST_F(Listagem, EscritaQueFalhaPreservaAListagemAnterior) {

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace calor2d {
 
@@ -107,12 +108,18 @@ class Gravador {
 
  private:
   void desistir(Gravacao estado, int erro);
+  // Sends the gathered bytes on; false once writing has failed.
+  bool esvaziar();
+  bool enviar(std::string_view bytes);
 
   std::intptr_t arquivo_ = -1;  // the system's handle of the open file, -1 when none
   std::intptr_t trava_ = -1;    // the handle that holds the new file's lock, -1 when none
   std::string temporario_;      // the new file; empty when writing in place
   std::string alvo_;            // the name, symbolic links followed
   bool regular_ = true;         // a regular file (flushed to disk), not a device or a pipe
+  std::vector<char> memoria_;   // holds the block below
+  char* bloco_ = nullptr;       // where the pieces are gathered when they go straight to the disk
+  std::size_t cheio_ = 0;       // bytes gathered there
   ResultadoGravacao resultado_;
 };
 

@@ -1,7 +1,9 @@
 // The atomic writer's policy, the same on every system, over the
 // primitives of sistema.hpp.
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "plataforma/arquivos.hpp"
@@ -12,6 +14,11 @@ namespace calor2d {
 namespace {
 
 ResultadoGravacao falhou(Gravacao estado, int erro) { return {estado, std::strerror(erro)}; }
+
+// The pieces of a file that goes straight to the disk are gathered into a
+// block of this many bytes, a whole number of the system's blocks, and sent
+// on when it is full: large enough that the disk takes it at its full speed.
+constexpr std::size_t tamanho_do_bloco = std::size_t{4} << 20;
 
 }  // namespace
 
@@ -24,6 +31,8 @@ ResultadoGravacao Gravador::abrir(const std::string& nome) {
   resultado_ = {};
   temporario_.clear();
   regular_ = true;
+  bloco_ = nullptr;
+  cheio_ = 0;
 
   // 1. What the name is now. Only a regular file can be replaced: a device
   //    or a pipe is written in place, through the handle opened there, and
@@ -77,12 +86,42 @@ ResultadoGravacao Gravador::abrir(const std::string& nome) {
 
   // 3. The new file keeps what the replaced one allowed.
   if (alvo.existe)
-    if (const int erro = sistema::copiar_permissoes(arquivo_, alvo)) desistir(Gravacao::sem_escrita, erro);
+    if (const int erro = sistema::copiar_permissoes(arquivo_, alvo)) {
+      desistir(Gravacao::sem_escrita, erro);
+      return resultado_;
+    }
+
+  // 4. Straight to the disk where the system allows it, from a block
+  //    aligned as it asks.
+  if (sistema::escrever_direto(arquivo_)) {
+    memoria_.resize(tamanho_do_bloco + sistema::bloco_direto);
+    void* inicio = memoria_.data();
+    std::size_t espaco = memoria_.size();
+    bloco_ = static_cast<char*>(std::align(sistema::bloco_direto, tamanho_do_bloco, inicio, espaco));
+  }
   return resultado_;
 }
 
 bool Gravador::escrever(std::string_view bytes) {
   if (arquivo_ == sistema::nenhum) return false;
+  if (bloco_ == nullptr) return enviar(bytes);
+  while (!bytes.empty()) {
+    const std::size_t n = std::min(bytes.size(), tamanho_do_bloco - cheio_);
+    std::memcpy(bloco_ + cheio_, bytes.data(), n);
+    cheio_ += n;
+    bytes.remove_prefix(n);
+    if (cheio_ == tamanho_do_bloco && !esvaziar()) return false;
+  }
+  return true;
+}
+
+bool Gravador::esvaziar() {
+  const std::size_t n = cheio_;
+  cheio_ = 0;
+  return n == 0 || enviar(std::string_view(bloco_, n));
+}
+
+bool Gravador::enviar(std::string_view bytes) {
   const int erro = sistema::escrever(arquivo_, bytes, regular_);
   if (erro != 0) desistir(Gravacao::sem_escrita, erro);
   return erro == 0;
@@ -91,7 +130,7 @@ bool Gravador::escrever(std::string_view bytes) {
 // Every byte flushed to disk (a device or a pipe has no disk to flush to),
 // the file closed; only then the rename.
 ResultadoGravacao Gravador::concluir() {
-  if (arquivo_ == sistema::nenhum) return resultado_;
+  if (arquivo_ == sistema::nenhum || !esvaziar()) return resultado_;
   if (regular_)
     if (const int erro = sistema::descarregar(arquivo_)) {
       desistir(Gravacao::sem_escrita, erro);
@@ -119,6 +158,7 @@ ResultadoGravacao Gravador::concluir() {
 void Gravador::abandonar() {
   if (arquivo_ != sistema::nenhum) sistema::fechar(arquivo_);
   arquivo_ = sistema::nenhum;
+  cheio_ = 0;
   if (!temporario_.empty()) {
     sistema::remover_temporario(temporario_);
     temporario_.clear();

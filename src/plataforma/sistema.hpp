@@ -5,6 +5,7 @@
 // error code is first turned into the errno value that says the same), so
 // that the policy and the reports read them alike on both systems.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -50,6 +51,16 @@ std::intptr_t abrir_no_lugar(const std::string& nome, int& erro);
 int copiar_permissoes(std::intptr_t arquivo, const Alvo& alvo);
 // Writes every byte; `regular` is false for a device or a pipe.
 int escrever(std::intptr_t arquivo, std::string_view bytes, bool regular);
+// Asks that what is written to the new file `arquivo` go straight to the
+// disk, past the system's cache: no copy into the cache, the disk at work
+// while the rest is being made, and little left for the flush at the end
+// (Linux: O_DIRECT). True when granted: the pieces then come from memory
+// aligned to bloco_direto, in whole blocks of it but the last. A piece the
+// file system will not take straight (the last one, a file system with
+// rules of its own) goes through the cache, and so does the rest of the
+// file. Other systems: false, and everything goes through the cache.
+inline constexpr std::size_t bloco_direto = 4096;
+bool escrever_direto(std::intptr_t arquivo);
 // Flushes a regular file's bytes to disk.
 int descarregar(std::intptr_t arquivo);
 int fechar(std::intptr_t arquivo);

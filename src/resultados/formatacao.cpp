@@ -29,16 +29,12 @@ char* reservar(Registros& r, std::size_t w) {
   return r.bytes.data() + pos;
 }
 
-// A text flush right in w columns, or w asterisks when it is longer.
-void a_direita(Registros& r, std::string_view t, int w) {
-  preencher(r);
-  const auto largura = static_cast<std::size_t>(w);
-  if (t.size() > largura) {
-    r.bytes.append(largura, '*');
-    return;
-  }
-  r.bytes.append(largura - t.size(), ' ');
-  r.bytes.append(t);
+// A text flush right in `largura` columns at p, or that many asterisks
+// when it is longer; the end of the field is returned.
+char* a_direita_em(char* p, std::string_view t, std::size_t largura) {
+  if (t.size() > largura) return std::fill_n(p, largura, '*');
+  p = std::fill_n(p, largura - t.size(), ' ');
+  return std::copy(t.begin(), t.end(), p);
 }
 
 // The marker of a value that is not a finite number: an infinity of either
@@ -53,15 +49,15 @@ std::string_view marcador(double x) {
   return (bits & quieto) != 0 ? "1#QNAN" : "1#SNAN";
 }
 
-// |x| as 0.D1D2...D17 times 10^n: the 17 significant digits rounded to
-// nearest, as ASCII digits; n is returned. The general way, for every
+// |x| = N * 10^(n - 17) with 10^16 <= N < 10^17: the 17 significant
+// digits rounded to nearest; n is returned. The general way, for every
 // finite non-zero x.
-int dezessete_digitos_gerais(double x, char digitos[17]) {
+int dezessete_digitos_gerais(double x, std::uint64_t& N) {
   char buf[32];
   // D.DDDDDDDDDDDDDDDDe+XX, or three exponent digits.
   const auto fim = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific, 16).ptr;
-  digitos[0] = buf[0];
-  std::memcpy(digitos + 1, buf + 2, 16);
+  N = static_cast<std::uint64_t>(buf[0] - '0');
+  for (int k = 2; k < 18; ++k) N = 10 * N + static_cast<std::uint64_t>(buf[k] - '0');
   int expoente = 0;
   std::from_chars(buf + 20, fim, expoente);
   return (buf[19] == '-' ? -expoente : expoente) + 1;
@@ -120,21 +116,11 @@ bool parte_inteira(std::uint64_t m, int q, int k, u128& F, Resto& r) {
   return true;
 }
 
-// v < 10000 as four ASCII digits, two at a time.
-void quatro_digitos(char* p, std::uint32_t v) {
-  static constexpr char pares[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  std::memcpy(p, pares + 2 * (v / 100), 2);
-  std::memcpy(p + 2, pares + 2 * (v % 100), 2);
-}
-
 // The 17 digits of a normal x from 1e-16 to 2^128 by exact integer
 // arithmetic: x = m * 2^q, N = x * 10^k rounded to nearest (half to even,
 // as the general way), with k such that 10^16 <= x * 10^k < 10^17; false
 // for the others.
-bool dezessete_digitos_inteiros(double x, char digitos[17], int& n) {
+bool dezessete_digitos_inteiros(double x, std::uint64_t& N, int& n) {
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(x) & ~(std::uint64_t{1} << 63);
   const int expoente = static_cast<int>(bits >> 52);
   if (expoente == 0) return false;  // a subnormal
@@ -157,39 +143,59 @@ bool dezessete_digitos_inteiros(double x, char digitos[17], int& n) {
     if (!parte_inteira(m, q, k, F, r)) return false;
   }
   if (F < dez_a_16 || F >= dez_a_17) return false;
-  std::uint64_t N = static_cast<std::uint64_t>(F);
+  N = static_cast<std::uint64_t>(F);
   if (r == Resto::acima || (r == Resto::metade && (N & 1) != 0)) ++N;
   n = 17 - k;
   if (N == dez_a_17) {  // 9.99...95 and above round to the next power of ten
     N = dez_a_16;
     ++n;
   }
-  // 1 + 4 * 4 digits, each group on its own in 32-bit arithmetic.
-  const auto alto = static_cast<std::uint32_t>(N / 100'000'000u);  // the first 9 digits
-  const auto baixo = static_cast<std::uint32_t>(N % 100'000'000u);
-  digitos[0] = static_cast<char>('0' + alto / 100'000'000u);
-  quatro_digitos(digitos + 1, alto / 10'000u % 10'000u);
-  quatro_digitos(digitos + 5, alto % 10'000u);
-  quatro_digitos(digitos + 9, baixo / 10'000u);
-  quatro_digitos(digitos + 13, baixo % 10'000u);
   return true;
 }
 
-// |x| as 0.D1D2...D17 times 10^n, x finite and not zero: the 17
-// significant digits rounded to nearest; n is returned.
-int dezessete_digitos(double x, char digitos[17]) {
+// |x| = N * 10^(n - 17) with 10^16 <= N < 10^17, x finite and not zero:
+// the 17 significant digits rounded to nearest; n is returned.
+int dezessete_digitos(double x, std::uint64_t& N) {
   int n = 0;
-  if (dezessete_digitos_inteiros(x, digitos, n)) return n;
-  return dezessete_digitos_gerais(x, digitos);
+  if (dezessete_digitos_inteiros(x, N, n)) return n;
+  return dezessete_digitos_gerais(x, N);
 }
 
-}  // namespace
+constexpr char pares[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
 
-void campo_inteiro(Registros& r, int valor, int w) {
-  char buf[12];
-  const auto fim = std::to_chars(buf, buf + sizeof buf, valor).ptr;
-  a_direita(r, std::string_view(buf, static_cast<std::size_t>(fim - buf)), w);
+// v < 10000 as four ASCII digits, two at a time.
+void quatro_digitos(char* p, std::uint32_t v) {
+  std::memcpy(p, pares + 2 * (v / 100), 2);
+  std::memcpy(p + 2, pares + 2 * (v % 100), 2);
 }
+
+// K < 10^m as m ASCII digits, leading zeros included, from the right: eight
+// at a time (two groups of four in 32-bit arithmetic), then two at a time.
+[[gnu::always_inline]] inline void algarismos(char* p, std::uint64_t K, std::size_t m) {
+  while (m >= 8) {
+    m -= 8;
+    const auto oito = static_cast<std::uint32_t>(K % 100'000'000u);
+    K /= 100'000'000u;
+    quatro_digitos(p + m, oito / 10'000u);
+    quatro_digitos(p + m + 4, oito % 10'000u);
+  }
+  while (m >= 2) {
+    m -= 2;
+    std::memcpy(p + m, pares + 2 * (K % 100), 2);
+    K /= 100;
+  }
+  if (m == 1) p[0] = static_cast<char>('0' + K);
+}
+
+constexpr auto potencias_de_10_em_64 = [] {
+  std::array<std::uint64_t, 18> p{};
+  p[0] = 1;
+  for (std::size_t k = 1; k < p.size(); ++k) p[k] = p[k - 1] * 10;
+  return p;
+}();
 
 // Finite x, w >= 0, d >= 0:
 //  1. zero of either sign: all digits 0, no sign, exponent 0;
@@ -205,55 +211,50 @@ void campo_inteiro(Registros& r, int valor, int w) {
 // field because its 17 digits end in ...250000, where a single rounding of
 // the binary value half to even would give 1.0312E+00.
 // A value that is not finite gets its marker followed by periods up to w.
-void campo_exponencial(Registros& r, double x, int w, int d) {
-  preencher(r);
-  const auto largura = static_cast<std::size_t>(w);
+// Inlined where w and d are known when compiling, so that the field's
+// layout is fixed there.
+[[gnu::always_inline]] inline char* exponencial(char* p, double x, std::size_t largura, std::size_t d) {
   if (!std::isfinite(x)) {
     const std::string_view m = marcador(x);
-    if (m.size() > largura) {
-      r.bytes.append(largura, '*');
-      return;
-    }
-    r.bytes.append(m);
-    r.bytes.append(largura - m.size(), '.');
-    return;
+    if (m.size() > largura) return std::fill_n(p, largura, '*');
+    p = std::copy(m.begin(), m.end(), p);
+    return std::fill_n(p, largura - m.size(), '.');
   }
 
-  char digitos[17];
+  // The 17 digits as the integer N (all zero for a zero).
+  std::uint64_t N = 0;
   int n = 1;
   const bool negativo = x < 0.0;
-  if (x == 0.0) {
-    std::memset(digitos, '0', sizeof digitos);
-  } else {
-    n = dezessete_digitos(x, digitos);
-  }
+  if (x != 0.0) n = dezessete_digitos(x, N);
 
-  const auto mantidos = static_cast<std::size_t>(d) + 1;
-  if (mantidos < 17 && digitos[mantidos] >= '5') {
-    std::size_t k = mantidos;
-    while (k > 0 && digitos[k - 1] == '9') digitos[--k] = '0';
-    if (k == 0) {
-      digitos[0] = '1';
+  // Step 3 on the integer: with u = 10^(17 - kept), the first dropped digit
+  // is 5 or more exactly when N mod u >= u/2, so the kept digits are
+  // floor((N + u/2) / u); 10^kept is the carry out of D1.
+  const std::size_t mantidos = d + 1;
+  const std::size_t escritos = std::min<std::size_t>(mantidos, 17);
+  std::uint64_t K = N;
+  if (mantidos < 17) {
+    const std::uint64_t u = potencias_de_10_em_64[17 - mantidos];
+    K = (N + u / 2) / u;
+    if (K == potencias_de_10_em_64[mantidos]) {
+      K = potencias_de_10_em_64[mantidos - 1];
       ++n;
-    } else {
-      ++digitos[k - 1];
     }
   }
 
+  // "D.DDDD" and four columns of exponent; one more for a minus sign.
+  const std::size_t sem_sinal = 2 + d + 4;
+  if ((negativo ? 1 : 0) + sem_sinal > largura) return std::fill_n(p, largura, '*');
+  char* const D1 = p + (largura - sem_sinal);
+  std::fill(p, D1, ' ');
+  if (negativo) D1[-1] = '-';
+  // The written digits one column to the right, then D1 moved back before
+  // the period.
+  algarismos(D1 + 1, K, escritos);
+  D1[0] = D1[1];
+  D1[1] = '.';
+  p = std::fill_n(D1 + 1 + escritos, mantidos - escritos, '0');
   const int e = n - 1;
-  const std::size_t comprimento = (negativo ? 1 : 0) + 2 + static_cast<std::size_t>(d) + 4;
-  if (comprimento > largura) {
-    r.bytes.append(largura, '*');
-    return;
-  }
-  char* p = reservar(r, largura);
-  p = std::fill_n(p, largura - comprimento, ' ');
-  if (negativo) *p++ = '-';
-  *p++ = digitos[0];
-  *p++ = '.';
-  const std::size_t copiados = std::min<std::size_t>(static_cast<std::size_t>(d), 16);
-  p = std::copy_n(digitos + 1, copiados, p);
-  p = std::fill_n(p, static_cast<std::size_t>(d) - copiados, '0');
   const int a = e < 0 ? -e : e;
   if (a <= 99) {
     *p++ = 'E';
@@ -263,12 +264,43 @@ void campo_exponencial(Registros& r, double x, int w, int d) {
     *p++ = static_cast<char>('0' + a / 100);
   }
   *p++ = static_cast<char>('0' + a / 10 % 10);
-  *p = static_cast<char>('0' + a % 10);
+  *p++ = static_cast<char>('0' + a % 10);
+  return p;
+}
+
+}  // namespace
+
+char* inteiro_em(char* p, int valor, int w) {
+  char buf[12];
+  const auto fim = std::to_chars(buf, buf + sizeof buf, valor).ptr;
+  return a_direita_em(p, std::string_view(buf, static_cast<std::size_t>(fim - buf)), static_cast<std::size_t>(w));
+}
+
+void campo_inteiro(Registros& r, int valor, int w) {
+  preencher(r);
+  inteiro_em(reservar(r, static_cast<std::size_t>(w)), valor, w);
+}
+
+char* exponencial_em(char* p, double x, int w, int d) {
+  return exponencial(p, x, static_cast<std::size_t>(w), static_cast<std::size_t>(d));
+}
+
+template <int w, int d>
+char* exponencial_em(char* p, double x) {
+  return exponencial(p, x, w, d);
+}
+template char* exponencial_em<15, 4>(char*, double);
+template char* exponencial_em<25, 15>(char*, double);
+
+void campo_exponencial(Registros& r, double x, int w, int d) {
+  preencher(r);
+  exponencial_em(reservar(r, static_cast<std::size_t>(w)), x, w, d);
 }
 
 void campo_texto(Registros& r, std::string_view valor, int w) {
   const auto largura = static_cast<std::size_t>(w);
-  a_direita(r, valor.substr(0, std::min(valor.size(), largura)), w);
+  preencher(r);
+  a_direita_em(reservar(r, largura), valor.substr(0, std::min(valor.size(), largura)), largura);
 }
 
 void texto(Registros& r, std::string_view t) {

@@ -23,6 +23,15 @@ void campo_inteiro(Registros& r, int valor, int w);
 // it, flush right in w columns (see the definition in formatacao.cpp).
 void campo_exponencial(Registros& r, double valor, int w, int d);
 
+// The same two fields written straight at p, exactly w bytes, for rows of
+// fixed length (the tables); each returns the end of its field.
+char* inteiro_em(char* p, int valor, int w);
+char* exponencial_em(char* p, double valor, int w, int d);
+// exponencial_em made for one shape of field, the same bytes, faster: the
+// listing's (15, 4) and (25, 15) are the shapes made.
+template <int w, int d>
+char* exponencial_em(char* p, double valor);
+
 // A text flush right in w columns: w - L blanks then the text when it is
 // shorter than w, else its first w bytes.
 void campo_texto(Registros& r, std::string_view valor, int w);

@@ -6,8 +6,10 @@
 
 #include "plataforma/arquivos.hpp"
 #include "resultados/formatacao.hpp"
+#include "resultados/tabelas.hpp"
 #include "servicos/editor.hpp"
 #include "servicos/falha.hpp"
+#include "servicos/threads.hpp"
 
 namespace calor2d {
 
@@ -22,20 +24,20 @@ struct Coluna {
   const Campo* campo;
 };
 
-// The listing's records on their way to `destino`: whenever a table row
-// ends with a piece's worth of bytes formatted, they are handed over and the
-// buffer starts again, so the whole listing is never held at once. A
-// destination that refuses a piece stops the tables.
+// The listing on its way to `destino`: the records of the headings and of
+// the short groups gathered, handed over before each table and at the end;
+// the rows of each table (all but a few hundred bytes of the listing) in
+// blocks of their own. A destination that refuses a piece gets nothing more.
 class Saida {
  public:
-  explicit Saida(const DestinoDaListagem& destino) : destino_(destino) { r.bytes.reserve(tamanho_do_pedaco + 4096); }
+  explicit Saida(const DestinoDaListagem& destino) : destino_(destino), threads_(threads_do_solver()) {}
 
-  // After a whole record: false once the destination has refused a piece.
-  bool despejar_se_cheio() {
-    if (r.bytes.size() >= tamanho_do_pedaco) despejar();
-    return aceita_;
+  // The rows of volumes 1..Ntf, after the records gathered so far.
+  void linhas(const Tabela& t, int Ntf) {
+    despejar();
+    if (aceita_) aceita_ = linhas_da_tabela(t, Ntf, threads_, destino_);
   }
-  // Hands over whatever is left, at the end.
+  // Hands over the records gathered so far.
   void despejar() {
     if (aceita_ && !r.bytes.empty()) aceita_ = destino_(r.bytes);
     r.bytes.clear();
@@ -45,11 +47,8 @@ class Saida {
   Registros r;
 
  private:
-  // A quarter of a megabyte: small beside the arrays, large enough that
-  // handing a piece over costs nothing beside formatting it.
-  static constexpr std::size_t tamanho_do_pedaco = std::size_t{1} << 18;
-
   const DestinoDaListagem& destino_;
+  const int threads_;
   bool aceita_ = true;
 };
 
@@ -73,12 +72,9 @@ void tabela(Saida& s, std::string_view titulo, std::initializer_list<Coluna> col
     coluna += 15;
   }
   fim_de_registro(r);
-  for (int i = 1; i <= Ntf; ++i) {
-    campo_inteiro(r, i, 12);
-    for (const Coluna& c : colunas) campo_exponencial(r, (*c.campo)[i], 15, 4);
-    fim_de_registro(r);
-    if (!s.despejar_se_cheio()) return;
-  }
+  Tabela linhas{true, 15, exponencial_em<15, 4>, {}};
+  for (const Coluna& c : colunas) linhas.colunas.push_back(c.campo);
+  s.linhas(linhas, Ntf);
 }
 
 // Group 4 lines with an integer in columns 1-12 and the text from column 15.
@@ -192,14 +188,7 @@ void temperaturas(Saida& s, const Estado& e) {
   mover_para_coluna(r, 80);
   fixo(r, "Temp. analítica [°C]");
   fim_de_registro(r);
-  for (int i = 1; i <= e.Ntf; ++i) {
-    campo_exponencial(r, e.xp[i], 25, 15);
-    campo_exponencial(r, e.yp[i], 25, 15);
-    campo_exponencial(r, e.T[i], 25, 15);
-    campo_exponencial(r, e.Ta[i], 25, 15);
-    fim_de_registro(r);
-    if (!s.despejar_se_cheio()) return;
-  }
+  s.linhas({false, 25, exponencial_em<25, 15>, {&e.xp, &e.yp, &e.T, &e.Ta}}, e.Ntf);
 }
 
 void medias(Registros& r, const Estado& e) {

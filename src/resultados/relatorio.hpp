@@ -6,16 +6,14 @@
 #include <string>
 #include <string_view>
 
+#include "resultados/tabelas.hpp"
 #include "variaveis/estado.hpp"
 
 namespace calor2d {
 
-// Takes each piece of the listing in turn; false stops the listing (the
-// destination has failed).
-using DestinoDaListagem = std::function<bool(std::string_view)>;
-
 // The eight groups of the listing, CR LF after every record, handed to
-// `destino` in pieces of whole records.
+// `destino` in pieces of whole records (the tables' rows formatted on the
+// threads threads_do_solver gives).
 void escrever_listagem(const Estado& e, const DestinoDaListagem& destino);
 
 // The whole listing at once.

@@ -223,6 +223,17 @@ int escrever(std::intptr_t arquivo, std::string_view bytes, bool regular) {
   return regular ? posix::escrever_tudo(fd, bytes) : escrever_sem_sigpipe(fd, bytes);
 }
 
+bool escrever_direto(std::intptr_t arquivo) {
+#ifdef O_DIRECT
+  const int fd = static_cast<int>(arquivo);
+  const int modo = ::fcntl(fd, F_GETFL);
+  return modo >= 0 && ::fcntl(fd, F_SETFL, modo | O_DIRECT) == 0;
+#else
+  (void)arquivo;
+  return false;
+#endif
+}
+
 int descarregar(std::intptr_t arquivo) { return ::fsync(static_cast<int>(arquivo)) == 0 ? 0 : errno; }
 
 int fechar(std::intptr_t arquivo) { return ::close(static_cast<int>(arquivo)) == 0 ? 0 : errno; }

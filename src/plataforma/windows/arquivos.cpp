@@ -250,6 +250,9 @@ int escrever(std::intptr_t arquivo, std::string_view bytes, bool) {
   return 0;
 }
 
+// Everything goes through the cache, and FlushFileBuffers at the end.
+bool escrever_direto(std::intptr_t) { return false; }
+
 int descarregar(std::intptr_t arquivo) {
   return FlushFileBuffers(handle_de(arquivo)) ? 0 : errno_de(GetLastError());
 }
