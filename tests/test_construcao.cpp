@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cfenv>
 #include <cmath>
 #include <cstdlib>
@@ -47,6 +48,13 @@ class Threads {
 // Small arrays come from the C library, large ones (2 MiB and more) from
 // the system's own pages, which zerar hands back: both must read as zeros
 // when allocated and after zerar, however they were written.
+// Every entry +0.0, bit for bit (a -0.0 would compare equal to 0.0).
+bool so_zeros(const Campo& c, std::int64_t n) {
+  for (std::int64_t P = 1; P <= n; ++P)
+    if (std::bit_cast<std::uint64_t>(c[P]) != 0) return false;
+  return true;
+}
+
 TEST(ArmazenamentoZerado, AlocadoEZeradoLeZeros) {
   const std::int64_t casos[] = {
       0,
@@ -60,11 +68,10 @@ TEST(ArmazenamentoZerado, AlocadoEZeradoLeZeros) {
     SCOPED_TRACE(n);
     Campo c;
     c.alocar(n);
-    std::vector<double> zeros(static_cast<std::size_t>(n));
-    ASSERT_EQ(std::memcmp(c.dados(), zeros.data(), zeros.size() * sizeof(double)), 0);
+    ASSERT_TRUE(so_zeros(c, n));
     for (std::int64_t P = 1; P <= n; ++P) c[P] = -1.5;
     c.zerar();
-    EXPECT_EQ(std::memcmp(c.dados(), zeros.data(), zeros.size() * sizeof(double)), 0);
+    EXPECT_TRUE(so_zeros(c, n));
     // Written again after zerar, a page comes back with the new values.
     if (n > 0) {
       c[n] = 2.0;
