@@ -9,7 +9,8 @@
 // CALOR2D_BENCH_EM_VOO gives the sweeps in flight, CALOR2D_BENCH_THREADS the
 // threads, CALOR2D_BENCH_LARGURA the tile width (0: one tile) or
 // CALOR2D_BENCH_INSTRUCOES the widest instruction set it may use (base,
-// avx2 or avx512).
+// avx2 or avx512), CALOR2D_BENCH_LANES the lanes of its vectors (4, or 8
+// with AVX-512).
 
 #include <benchmark/benchmark.h>
 
@@ -52,6 +53,7 @@ void BM_Solver(benchmark::State& state) {
                        : conjunto == "avx2" ? calor2d::Instrucoes::avx2
                                             : calor2d::Instrucoes::avx512;
   }
+  if (const char* l = std::getenv("CALOR2D_BENCH_LANES")) motor.lanes = std::atoi(l);
   const std::vector<double> inicial(e.T.dados(), e.T.dados() + e.T.tamanho());
   double t_simples = 0.0, t_rapido = 0.0;
   for (auto _ : state) {
@@ -78,6 +80,7 @@ void BM_Solver(benchmark::State& state) {
   state.counters["in_flight"] = rapido ? motor.em_voo : 0;
   state.counters["threads"] = rapido ? motor.threads : 0;
   state.counters["width"] = rapido ? motor.largura : 0;
+  state.counters["lanes"] = rapido ? motor.lanes : 0;
 }
 
 // Small and thin grids, where the plain sweep may be the faster one, then

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <numeric>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -119,11 +120,11 @@ struct Forma {
   int N1, N2;
 };
 
-// Grids of every kind of shape: real rows of each remainder by 4 (a top
-// quad of one to four real rows), widths below and above the 6 + 6
-// positions where some lane of a vector holds a ring volume or padding, and
-// heights around the span of a group of sweeps in flight (two quads, eight
-// rows, apart).
+// Grids of every kind of shape: real rows of each remainder by 4 and by 8
+// (a top quad of one to four, or eight, real rows), widths below and above
+// the 6 + 6 (four lanes) and 14 + 14 (eight lanes) positions where some lane
+// of a vector holds a ring volume or padding, and heights around the span
+// of a group of sweeps in flight (two quads, eight or sixteen rows, apart).
 const Forma formas[] = {
     {1, 1}, {1, 2}, {2, 1}, {2, 2}, {3, 3}, {2, 3}, {3, 2},   // smallest grids
     {1, 40},                                                   // one column
@@ -132,13 +133,14 @@ const Forma formas[] = {
     {11, 20}, {8, 21}, {7, 22},
     {150, 3},  // very wide
     {3, 120},  // very tall
-    {33, 12},
+    {33, 12}, {29, 31}, {28, 34}, {30, 17},
 };
 
 // Engines: threads, sweeps in flight, sweeps per block (rounded up to whole
 // groups), tile width (0: one tile for the grid), the widest instruction set
-// it may use (the processor's widest when it has not that one): each set
-// takes its turn down the table.
+// it may use (the processor's widest when it has not that one), lanes (four
+// unless eight are asked for with AVX-512): each set takes its turn down the
+// table, and the eight lanes follow.
 constexpr Instrucoes base = Instrucoes::base, avx2 = Instrucoes::avx2, avx512 = Instrucoes::avx512;
 const MotorRapido motores[] = {
     {1, 1, 1, 0, avx512}, {1, 2, 3, 1, base},   {1, 3, 0, 5, avx2},   {1, 6, 0, 0, avx512},
@@ -147,14 +149,21 @@ const MotorRapido motores[] = {
     {2, 6, 0, 0, avx512},  // two threads but one tile: the groups take turns
     {4, 7, 0, 1, base},
     {1, 12, 0, 0, avx2}, {2, 16, 0, 16, avx512},  // more quads in a step than one batch of chains
+    {1, 1, 1, 0, avx512, 8}, {1, 6, 0, 0, avx512, 8}, {1, 3, 7, 5, avx512, 8}, {2, 6, 0, 8, avx512, 8},
+    {2, 8, 16, 2, avx512, 8}, {4, 7, 0, 1, avx512, 8}, {1, 12, 0, 64, avx512, 8}, {2, 16, 0, 16, avx512, 8},
 };
 
-// The same engine in every instruction set the processor has.
+// The same engine in every instruction set the processor has, and with
+// eight lanes where it has AVX-512.
 std::vector<MotorRapido> em_cada_conjunto(MotorRapido m) {
   std::vector<MotorRapido> conjuntos;
   for (const Instrucoes i : {base, avx2, avx512}) {
     m.instrucoes = i;
     if (instrucoes_do_processador(i) == i) conjuntos.push_back(m);
+  }
+  if (instrucoes_do_processador(avx512) == avx512) {
+    m.lanes = 8;
+    conjuntos.push_back(m);
   }
   return conjuntos;
 }
@@ -166,7 +175,7 @@ std::string nome_das_instrucoes(Instrucoes i) {
 std::string nome(const MotorRapido& m) {
   return std::to_string(m.threads) + " threads, " + std::to_string(m.em_voo) + " in flight, block " +
          std::to_string(m.bloco) + ", width " + std::to_string(m.largura) + ", " +
-         nome_das_instrucoes(instrucoes_do_processador(m.instrucoes));
+         nome_das_instrucoes(instrucoes_do_processador(m.instrucoes)) + ", " + std::to_string(m.lanes) + " lanes";
 }
 
 // The runs of engine m in the identity table, one after another: shorter
@@ -328,22 +337,27 @@ TEST(GaussSeidelRapido, EscolhaDoMotor) {
     int threads;
     bool rapido;
     int threads_do_motor;
+    int lanes;  // where the processor has AVX-512 (four elsewhere)
   };
   const Caso casos[] = {
-      {256, 128, 1000, 2, true, 2}, {256, 128, 1000, 1, true, 1},
-      {254, 128, 1000, 2, true, 1},   // N1 + 2 N2 below 512: one thread on one tile is faster
-      {64, 512, 1000, 2, true, 2},    // tall and narrow: the tiles cross the height
-      {16, 16, 64, 4, true, 1},       // the smallest grid for the engine
-      {15, 16, 64, 1, false, 1},      // too few volumes
-      {256, 7, 1000, 1, false, 1},    // too few rows in flight
-      {256, 128, 63, 2, false, 1},    // too short a run to repay the set-up
-      {4096, 2048, 1000, 3, true, 3},
+      {256, 128, 1000, 2, true, 2, 8}, {256, 128, 1000, 1, true, 1, 8},
+      {254, 128, 1000, 2, true, 1, 8},  // N1 + 2 N2 below 512: one thread on one tile is faster
+      {64, 512, 1000, 2, true, 2, 8},   // tall and narrow: the tiles cross the height
+      {63, 512, 1000, 2, true, 2, 4},   // too narrow for eight lanes
+      {512, 31, 1000, 2, true, 2, 4},   // too few rows for eight lanes
+      {16, 16, 64, 4, true, 1, 4},      // the smallest grid for the engine
+      {15, 16, 64, 1, false, 1, 4},     // too few volumes
+      {256, 7, 1000, 1, false, 1, 4},   // too few rows in flight
+      {256, 128, 63, 2, false, 1, 8},   // too short a run to repay the set-up
+      {4096, 2048, 1000, 3, true, 3, 8},
   };
+  const bool avx512_ = instrucoes_do_processador(avx512) == avx512;
   for (const Caso& c : casos) {
     MotorRapido m;
     EXPECT_EQ(escolher_motor(c.N1 + 2, c.N2 + 2, c.varreduras, c.threads, m), c.rapido) << c.N1 << " x " << c.N2;
     if (c.rapido) {
       EXPECT_EQ(m.threads, c.threads_do_motor) << c.N1 << " x " << c.N2;
+      EXPECT_EQ(m.lanes, avx512_ ? c.lanes : 4) << c.N1 << " x " << c.N2;
       // Threads share the tiles of a group: one tile would leave them taking
       // turns.
       if (m.threads > 1) {
@@ -401,16 +415,24 @@ void escrever_malha(const fs::path& pasta, int N1, int N2) {
   std::ofstream(pasta / "malha_cent_fict.txt", std::ios::binary) << c.str();
 }
 
+// Sweeps in flight and tile width (0: one tile) of an engine.
+struct Grupos {
+  int em_voo, largura;
+};
+
 // The engine a run names on standard error (CALOR2D_MOTOR set): `threads`
-// threads, `em_voo` sweeps in flight (three in the base instruction set,
-// where the processor has no AVX2), tiles of `largura` (0: one tile), in the
-// widest instruction set the processor has.
-std::string linha_do_motor(int threads, int em_voo, int largura) {
+// threads, in the widest instruction set the processor has; with four lanes
+// `quatro` (three sweeps in flight in the base instruction set, where the
+// processor has no AVX2), or, where it has AVX-512 and the grid calls for
+// them, eight lanes and `oito`.
+std::string linha_do_motor(int threads, Grupos quatro, std::optional<Grupos> oito = std::nullopt) {
   const Instrucoes i = instrucoes_do_processador(avx512);
+  const bool com_oito = oito && i == avx512;
+  const Grupos g = com_oito ? *oito : quatro;
   return "calor2d: sweeps by the vector engine: " + std::to_string(threads) +
-         (threads == 1 ? " thread, " : " threads, ") + std::to_string(i == base ? 3 : em_voo) + " in flight, " +
-         (largura > 0 ? "tiles of " + std::to_string(largura) : std::string("one tile")) + ", " +
-         nome_das_instrucoes(i) + "\r\n";
+         (threads == 1 ? " thread, " : " threads, ") + std::to_string(i == base ? 3 : g.em_voo) + " in flight, " +
+         (g.largura > 0 ? "tiles of " + std::to_string(g.largura) : std::string("one tile")) + ", " +
+         nome_das_instrucoes(i) + (com_oito ? ", 8 lanes" : ", 4 lanes") + "\r\n";
 }
 const std::string linha_simples = "calor2d: sweeps in the plain order\r\n";
 
@@ -426,22 +448,25 @@ TEST(GaussSeidelRapido, OProgramaEscolheCadaMotorEDaAListagemDaOrdemSimples) {
     std::string motor;    // the line naming the sweeps
   };
   const Caso casos[] = {
-      {40, 30, 70, 3, "1", linha_do_motor(1, 6, 0)},
+      // Fewer than 64 columns: four lanes.
+      {40, 30, 70, 3, "1", linha_do_motor(1, {6, 0})},
       // N1 + 2 N2 below 512: one thread on one tile, whatever is asked.
-      {40, 30, 70, 3, "3", linha_do_motor(1, 6, 0)},
+      {40, 30, 70, 3, "3", linha_do_motor(1, {6, 0})},
       // 63 sweeps do not repay the engine's set-up.
       {40, 30, 9, 7, "2", linha_simples},
       // Two threads on tiles, blocks of 128 sweeps: the first on both
-      // threads, the second on one, the third the faster way.
-      {256, 128, 100, 3, "2", linha_do_motor(2, 6, 64)},
-      {256, 128, 100, 3, "3", linha_do_motor(3, 6, 64)},
+      // threads, the second on one, the third the faster way; eight lanes on
+      // tiles of 64.
+      {256, 128, 100, 3, "2", linha_do_motor(2, {6, 64}, Grupos{6, 64})},
+      {256, 128, 100, 3, "3", linha_do_motor(3, {6, 64}, Grupos{6, 64})},
       // "" means the cores of the process.
-      {256, 128, 100, 3, "", nucleos >= 2 ? linha_do_motor(nucleos, 6, 64) : linha_do_motor(1, 6, 0)},
-      // Records beyond the shared cache: twelve sweeps in flight, on tiles
-      // even with one thread; with two, a block of 96 sweeps on both
-      // threads, then 32 on one.
-      {512, 256, 64, 2, "2", linha_do_motor(2, 12, 64)},
-      {512, 256, 64, 2, "1", linha_do_motor(1, 12, 64)},
+      {256, 128, 100, 3, "",
+       nucleos >= 2 ? linha_do_motor(nucleos, {6, 64}, Grupos{6, 64}) : linha_do_motor(1, {6, 0}, Grupos{6, 64})},
+      // Records beyond the shared cache: twelve sweeps in flight on tiles of
+      // 64 (eight lanes: sixteen on tiles of 32), even with one thread; with
+      // two, the first block on both threads.
+      {512, 256, 64, 2, "2", linha_do_motor(2, {12, 64}, Grupos{16, 32})},
+      {512, 256, 64, 2, "1", linha_do_motor(1, {12, 64}, Grupos{16, 32})},
   };
   const teste::PastaDeTeste pasta("solver-motores");
   const auto listagem = [&](const Caso& c, const std::string& motor, const std::string& linha) {

@@ -167,10 +167,12 @@ Lugar lugar(const Atualizacao& a) {
 // it reads as new and at most that of each it reads as old one sweep later
 // (and at least that of the sweep before). Lanes: every real volume a vector
 // reads as new has a place before the vector's, and every one it reads as
-// old a place after it. Shapes: a quad of one to four real rows at the top,
-// one real row or column, square and wide grids.
+// old a place after it. Shapes: a quad of one to four (or eight) real rows
+// at the top, one real row or column, square and wide grids. The test is
+// built once for each lane count of the engine.
 TEST(ProvaDoMotor, InclinacaoELanesRespeitamCadaDependencia) {
-  const int formas[][2] = {{1, 1}, {1, 7}, {7, 1}, {5, 4}, {6, 5}, {7, 6}, {9, 7}, {13, 14}, {20, 9}};
+  const int formas[][2] = {{1, 1},  {1, 7},   {7, 1},   {5, 4},   {6, 5},  {7, 6},
+                           {9, 7},  {13, 14}, {20, 9},  {20, 10}, {31, 11}, {18, 16}};
   for (const auto& forma : formas) {
     const int N1f = forma[0] + 2, N2f = forma[1] + 2;
     const rapido::Geometria g(N1f, N2f);

@@ -12,8 +12,9 @@
 namespace calor2d {
 
 // The vector instructions of the engine, each set holding the one before:
-// the base set of the build (two 128-bit halves per vector on x86-64), AVX2
-// (one 256-bit vector), AVX-512 (the same vector, with 32 registers).
+// the base set of the build (two 128-bit halves per vector of four lanes on
+// x86-64), AVX2 (one 256-bit vector), AVX-512 (the same vector with 32
+// registers, or eight lanes in one 512-bit vector).
 enum class Instrucoes { base, avx2, avx512 };
 
 // How the fast sweeps run.
@@ -24,6 +25,7 @@ struct MotorRapido {
   std::int64_t bloco = 0;  // sweeps between two looks at the FP flags; 0 = by grid size
   int largura = 0;         // tile width, in steps of f; 0 = one tile for the whole grid
   Instrucoes instrucoes = Instrucoes::avx512;  // the widest set the processor has, up to this one
+  int lanes = 4;  // lanes of a vector: 4, or 8 in one 512-bit vector where the set chosen is AVX-512
 };
 
 // The widest instruction set the processor (and its system) supports, up

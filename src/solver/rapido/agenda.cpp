@@ -6,14 +6,16 @@
 #include <cstddef>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "plataforma/maquina.hpp"
 #include "plataforma/ponto_flutuante.hpp"
 #include "solver/rapido/ladrilho.hpp"
+#include "solver/rapido/variantes.hpp"
 
-namespace calor2d::rapido {
+namespace calor2d::rapido::inline CALOR2D_VARIANTE {
 
 namespace {
 
@@ -230,6 +232,23 @@ std::int64_t executar(const Contexto& c, Espaco& e, const MotorRapido& motor, st
   const AmbienteFP ambiente = suspender_armadilhas();
   const std::int64_t feitas = Solucao(c, e, motor, varreduras).executar();
   restaurar_armadilhas(ambiente);
+  return feitas;
+}
+
+}  // namespace calor2d::rapido::inline CALOR2D_VARIANTE
+
+namespace calor2d::rapido {
+
+// The solution by vectors of this compilation's lane count: the workspace
+// filled from the system, the sweeps, T back into the system.
+template <>
+std::optional<std::int64_t> resolver<lanes>(const SistemaDiscreto& sistema, std::int64_t varreduras,
+                                            const MotorRapido& motor) {
+  Espaco e;
+  if (!e.obter(sistema.N1f, sistema.N2f)) return std::nullopt;
+  const Contexto c = preparar(sistema, e);
+  const std::int64_t feitas = executar(c, e, motor, varreduras);
+  devolver(e, sistema.T);
   return feitas;
 }
 

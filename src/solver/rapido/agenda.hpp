@@ -8,7 +8,7 @@
 #include "solver/gauss_seidel_rapido.hpp"
 #include "solver/rapido/espaco.hpp"
 
-namespace calor2d::rapido {
+namespace calor2d::rapido::inline CALOR2D_VARIANTE {
 
 // Runs `varreduras` sweeps of engine `motor` on the workspace, with the
 // floating-point traps masked. Returns the sweeps done before the block in
@@ -17,4 +17,4 @@ namespace calor2d::rapido {
 // them.
 std::int64_t executar(const Contexto& c, Espaco& e, const MotorRapido& motor, std::int64_t varreduras);
 
-}  // namespace calor2d::rapido
+}  // namespace calor2d::rapido::inline CALOR2D_VARIANTE

@@ -14,7 +14,7 @@
 #include "solver/rapido/passagens.hpp"
 #include "solver/rapido/vetor.hpp"
 
-namespace calor2d::rapido {
+namespace calor2d::rapido::inline CALOR2D_VARIANTE {
 
 // The plain update of a volume on its record, or of the lanes of a vector
 // on theirs (record layout R), with the terms of the pass's table summed
@@ -230,4 +230,4 @@ template <int max_cadeias, typename V, typename Entre>
   avancar_por_numero<true>(n_cadeias, cadeias, passos - sem_ate, g, entre, K);
 }
 
-}  // namespace calor2d::rapido
+}  // namespace calor2d::rapido::inline CALOR2D_VARIANTE

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <optional>
 #include <cstdint>
 #include <string>
 
@@ -13,9 +14,7 @@
 #include "servicos/threads.hpp"
 #include "solver/gauss_seidel.hpp"
 #include "solver/gauss_seidel_rapido.hpp"
-#include "solver/rapido/agenda.hpp"
-#include "solver/rapido/espaco.hpp"
-#include "solver/rapido/ladrilho.hpp"
+#include "solver/rapido/variantes.hpp"
 
 namespace calor2d {
 
@@ -57,6 +56,12 @@ bool anel_da_discretizacao(const SistemaDiscreto& sistema) {
   return true;
 }
 
+// The engine of eight lanes runs where it is asked for and the processor
+// has AVX-512; elsewhere that of four.
+int lanes_do_motor(const MotorRapido& m) {
+  return m.lanes == 8 && instrucoes_do_processador(m.instrucoes) == Instrucoes::avx512 ? 8 : 4;
+}
+
 std::string nome_das_instrucoes(Instrucoes instrucoes) {
   switch (instrucoes) {
     case Instrucoes::avx512:
@@ -70,12 +75,13 @@ std::string nome_das_instrucoes(Instrucoes instrucoes) {
 }
 
 // The line that names an engine's sweeps, such as "sweeps by the vector
-// engine: 2 threads, 12 in flight, tiles of 64, AVX2".
+// engine: 2 threads, 12 in flight, tiles of 64, AVX2, 4 lanes".
 std::string nome_do_motor(const MotorRapido& m) {
   return "sweeps by the vector engine: " + std::to_string(m.threads) + (m.threads == 1 ? " thread, " : " threads, ") +
          std::to_string(m.em_voo) + " in flight, " +
          (m.largura > 0 ? "tiles of " + std::to_string(m.largura) : std::string("one tile")) + ", " +
-         nome_das_instrucoes(instrucoes_do_processador(m.instrucoes));
+         nome_das_instrucoes(instrucoes_do_processador(m.instrucoes)) + ", " + std::to_string(lanes_do_motor(m)) +
+         " lanes";
 }
 
 }  // namespace
@@ -104,6 +110,17 @@ bool escolher_motor(int N1f, int N2f, std::int64_t varreduras, int threads, Moto
   // Tiles of 64 values of f keep a group's working set in the core's own
   // cache on wide grids.
   motor.largura = grande || motor.threads > 1 ? 64 : 0;
+  // Eight lanes in one 512-bit vector, where the processor has AVX-512, on
+  // grids of 64 columns and 32 rows or more (on narrower ones most of a
+  // vector's lanes hold ring volumes or padding). A record is then twice the
+  // bytes: tiles of 64 from 256 x 128 volumes on, even on one thread, and of
+  // 32 with sixteen sweeps in flight where the records leave the shared
+  // cache.
+  if (instrucoes_do_processador(motor.instrucoes) == Instrucoes::avx512 && n1 >= 64 && n2 >= 32) {
+    motor.lanes = 8;
+    motor.em_voo = grande ? 16 : 6;
+    motor.largura = faixa >= 512 ? (grande ? 32 : 64) : 0;
+  }
   // Below 16 x 16 volumes, or with fewer than 8 rows, the plain sweep is as
   // fast. Setting up the workspace costs up to about thirty plain sweeps on
   // the largest grids (the memory is new to the process), so short runs stay
@@ -123,19 +140,24 @@ void gauss_seidel_varreduras(const SistemaDiscreto& sistema, std::int64_t varred
 }
 
 bool gauss_seidel_rapido(const SistemaDiscreto& sistema, std::int64_t varreduras, const MotorRapido& motor) {
-  rapido::Espaco e;
-  if (varreduras <= 0 || sistema.N1f < 3 || sistema.N2f < 3 || !anel_da_discretizacao(sistema) ||
-      !e.obter(sistema.N1f, sistema.N2f)) {
+  std::optional<std::int64_t> feitas;
+  if (varreduras > 0 && sistema.N1f >= 3 && sistema.N2f >= 3 && anel_da_discretizacao(sistema))
+    feitas = lanes_do_motor(motor) == 8 ? rapido::resolver<8>(sistema, varreduras, motor)
+                                        : rapido::resolver<4>(sistema, varreduras, motor);
+  if (!feitas) {
     varrer_simples(sistema, varreduras);
     return false;
   }
-  const rapido::Contexto c = rapido::preparar(sistema, e);
-  const std::int64_t feitas = rapido::executar(c, e, motor, varreduras);
-  rapido::devolver(e, sistema.T);
   // A flag was raised: the plain order, traps armed, redoes the sweeps from
   // the start of that block and stops at the first trapped operation.
-  if (feitas < varreduras) varrer_simples(sistema, varreduras - feitas);
+  if (*feitas < varreduras) varrer_simples(sistema, varreduras - *feitas);
   return true;
+}
+
+Instrucoes instrucoes_do_processador(Instrucoes pedidas) {
+  if (pedidas >= Instrucoes::avx512 && processador_tem_avx512()) return Instrucoes::avx512;
+  if (pedidas >= Instrucoes::avx2 && processador_tem_avx2()) return Instrucoes::avx2;
+  return Instrucoes::base;
 }
 
 }  // namespace calor2d

@@ -7,14 +7,15 @@
 
 #include "plataforma/maquina.hpp"
 
-namespace calor2d::rapido {
+namespace calor2d::rapido::inline CALOR2D_VARIANTE {
 
 Geometria::Geometria(Indice N1f, Indice N2f) : n1f(N1f), n2f(N2f), J(N2f - 1), nQ((N2f - 2 + lanes - 1) / lanes) {
-  // Every position a vector reads, an odd number of 64-byte lines (of two
-  // vectors) per quad row: the quads in flight, a few quads apart, fall into
-  // different cache sets.
+  // Every position a vector reads, an odd number of 64-byte lines (each of
+  // one or two vectors) per quad row: the quads in flight, a few quads
+  // apart, fall into different cache sets.
+  constexpr Indice por_linha = linha_de_cache / (lanes * sizeof(double));
   LQ = ultima_posicao() + alcance - primeira_posicao_T + 1;
-  LQ += (2 - LQ % 4 + 4) % 4;
+  LQ += (por_linha - LQ % (2 * por_linha) + 2 * por_linha) % (2 * por_linha);
   NX = ultima_posicao() - primeira_posicao + 1;
   norte_adiantado = lane_da_linha(J) != 0;
   quad_norte = J == linha(0, 0) ? 0 : quad_da_linha(J - 1);
@@ -130,4 +131,4 @@ void devolver(const Espaco& e, Campo& T) {
     for (Indice i = 1; i <= g.n1f; ++i) T[numero(g, i, j)] = e.T[g.celula(i, j)];
 }
 
-}  // namespace calor2d::rapido
+}  // namespace calor2d::rapido::inline CALOR2D_VARIANTE

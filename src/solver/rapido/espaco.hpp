@@ -15,7 +15,7 @@
 #include "solver/rapido/vetor.hpp"
 #include "solver/sistema_discreto.hpp"
 
-namespace calor2d::rapido {
+namespace calor2d::rapido::inline CALOR2D_VARIANTE {
 
 // Columns each lane lags behind the lane below it: the least lag that has a
 // vector read its south-east neighbour as new and its north-west one as old.
@@ -167,4 +167,4 @@ Contexto preparar(const SistemaDiscreto& sistema, Espaco& e);
 // T of the system from the workspace.
 void devolver(const Espaco& e, Campo& T);
 
-}  // namespace calor2d::rapido
+}  // namespace calor2d::rapido::inline CALOR2D_VARIANTE

@@ -7,10 +7,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "plataforma/maquina.hpp"
 #include "solver/rapido/varredura.hpp"
 
-namespace calor2d::rapido {
+namespace calor2d::rapido::inline CALOR2D_VARIANTE {
 
 void anel_do_passo(const Contexto& c, const Indice* b, const std::int64_t* s, int n_quads, Faixa faixa) {
   const Geometria& g = c.g;
@@ -55,14 +54,13 @@ void anel_do_passo(const Contexto& c, const Indice* b, const std::int64_t* s, in
   }
 }
 
-
-// The base instruction set of the build: two 128-bit halves per vector,
-// and the six chains of a batch the sixteen registers hold.
-void varrer_ladrilho_base(const Contexto& c, std::int64_t s0, int tamanho, Faixa faixa) {
-  varrer_ladrilho_generico<Par, 6>(c, s0, tamanho, faixa);
-}
-
 Ladrilho ladrilho_para(Instrucoes pedidas) {
+#if CALOR2D_LANES == 8
+  // Eight lanes fill a 512-bit vector, which AVX-512 alone has: the engine
+  // of eight lanes is chosen only where the processor has it.
+  static_cast<void>(pedidas);
+  return varrer_ladrilho_avx512;
+#else
   switch (instrucoes_do_processador(pedidas)) {
     case Instrucoes::avx512:
       return varrer_ladrilho_avx512;
@@ -72,16 +70,7 @@ Ladrilho ladrilho_para(Instrucoes pedidas) {
       break;
   }
   return varrer_ladrilho_base;
+#endif
 }
 
-}  // namespace calor2d::rapido
-
-namespace calor2d {
-
-Instrucoes instrucoes_do_processador(Instrucoes pedidas) {
-  if (pedidas >= Instrucoes::avx512 && processador_tem_avx512()) return Instrucoes::avx512;
-  if (pedidas >= Instrucoes::avx2 && processador_tem_avx2()) return Instrucoes::avx2;
-  return Instrucoes::base;
-}
-
-}  // namespace calor2d
+}  // namespace calor2d::rapido::inline CALOR2D_VARIANTE

@@ -11,7 +11,7 @@
 #include "solver/gauss_seidel_rapido.hpp"
 #include "solver/rapido/espaco.hpp"
 
-namespace calor2d::rapido {
+namespace calor2d::rapido::inline CALOR2D_VARIANTE {
 
 // Integer divisions rounded down and up, for numerators of either sign.
 inline std::int64_t dividir_abaixo(std::int64_t a, std::int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
@@ -86,4 +86,4 @@ Ladrilho ladrilho_para(Instrucoes pedidas);
 // Largest group of sweeps in flight.
 inline constexpr int max_em_voo = 16;
 
-}  // namespace calor2d::rapido
+}  // namespace calor2d::rapido::inline CALOR2D_VARIANTE

@@ -10,7 +10,7 @@
 
 #include "solver/rapido/varredura.hpp"
 
-namespace calor2d::rapido {
+namespace calor2d::rapido::inline CALOR2D_VARIANTE {
 
 #if defined(__x86_64__) || defined(__i386__)
 [[gnu::target("avx2")]] void varrer_ladrilho_avx2(const Contexto& c, std::int64_t s0, int tamanho, Faixa faixa) {
@@ -23,4 +23,4 @@ void varrer_ladrilho_avx2(const Contexto& c, std::int64_t s0, int tamanho, Faixa
 }
 #endif
 
-}  // namespace calor2d::rapido
+}  // namespace calor2d::rapido::inline CALOR2D_VARIANTE

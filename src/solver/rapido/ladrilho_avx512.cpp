@@ -12,7 +12,7 @@
 
 #include "solver/rapido/varredura.hpp"
 
-namespace calor2d::rapido {
+namespace calor2d::rapido::inline CALOR2D_VARIANTE {
 
 #if defined(__x86_64__) || defined(__i386__)
 [[gnu::target("avx512f,avx512vl")]] void varrer_ladrilho_avx512(const Contexto& c, std::int64_t s0, int tamanho, Faixa faixa) {
@@ -25,4 +25,4 @@ void varrer_ladrilho_avx512(const Contexto& c, std::int64_t s0, int tamanho, Fai
 }
 #endif
 
-}  // namespace calor2d::rapido
+}  // namespace calor2d::rapido::inline CALOR2D_VARIANTE

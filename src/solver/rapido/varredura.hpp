@@ -14,7 +14,7 @@
 #include "solver/rapido/espaco.hpp"
 #include "solver/rapido/ladrilho.hpp"
 
-namespace calor2d::rapido {
+namespace calor2d::rapido::inline CALOR2D_VARIANTE {
 
 // New T of ring volume (i, j), the k-th of the pass `anel`, whose terms
 // are `termos`: the plain formula on its record. The term whose neighbour is
@@ -206,4 +206,4 @@ void varrer_ladrilho_base(const Contexto& c, std::int64_t s0, int tamanho, Faixa
 void varrer_ladrilho_avx2(const Contexto& c, std::int64_t s0, int tamanho, Faixa faixa);
 void varrer_ladrilho_avx512(const Contexto& c, std::int64_t s0, int tamanho, Faixa faixa);
 
-}  // namespace calor2d::rapido
+}  // namespace calor2d::rapido::inline CALOR2D_VARIANTE
