@@ -2,11 +2,12 @@
 // without AVX; the helpers taking them are always inlined, never called.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
-// The tile kernel in the AVX-512 instructions: the same 256-bit vector of
-// four lanes (AVX512VL), with 32 vector registers instead of 16 (fewer of the
-// chains' neighbours spilled to the stack), mask registers for the lanes a
-// vector keeps, and one instruction for each lane shuffle. More than six
-// chains a batch were measured no faster: six it is.
+// The tile kernel in the AVX-512 instructions: with four lanes the same
+// 256-bit vector as AVX2 (AVX512VL), with eight one 512-bit vector; either
+// way 32 vector registers instead of 16 (fewer of the chains' neighbours
+// spilled to the stack), mask registers for the lanes a vector keeps, and
+// one instruction for each lane shuffle. More than six chains a batch were
+// measured no faster: six it is.
 
 #include <cstdint>
 
