@@ -122,16 +122,19 @@ class Solucao {
   void trabalhar(int th) {
     aguardar([&] { return partida_.load(std::memory_order_acquire) != 0; });
     const AmbienteFP ambiente = suspender_armadilhas();
-    std::int64_t bloco = 0;
     const Indice n_T = c_.g.doubles_T();
-    for (std::int64_t inicio = 0; inicio < varreduras_; inicio += bloco_, ++bloco) {
-      const std::int64_t fim = std::min(varreduras_, inicio + bloco_);
+    std::int64_t inicio = 0;
+    for (std::int64_t bloco = 0; inicio < varreduras_; ++bloco) {
       if (th == 0) {
         std::copy(e_.T, e_.T + n_T, e_.copia);
         ativos_ = threads_do_bloco(bloco);
+        fim_ = std::min(varreduras_, inicio + (so_para_medir_um(bloco) ? grupo_ : bloco_));
         for (LadrilhosFeitos& f : feitos_) f.valor.store(-1, std::memory_order_relaxed);
       }
       barreira_->esperar();
+      // Read after the barrier and kept: thread 0 writes the next block's
+      // end only after every thread has passed the barrier below.
+      const std::int64_t fim = fim_;
       const auto comeco = std::chrono::steady_clock::now();
       limpar_excecoes();
       const int ativos = ativos_;
@@ -153,6 +156,7 @@ class Solucao {
         const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - comeco).count();
         (ativos == 1 ? tempo_um_ : tempo_todos_) = segundos / static_cast<double>(fim - inicio);
       }
+      inicio = fim;
     }
     restaurar_armadilhas(ambiente);
   }
@@ -168,6 +172,14 @@ class Solucao {
     if (b == 1) return 1;
     const bool todos = tempo_todos_ < tempo_um_;
     return (b % 16 == 0) != todos ? participantes_ : 1;
+  }
+  // A block that runs on one thread only to time it (the second, and one in
+  // sixteen while all threads are the faster way) is one group long: it
+  // leaves the other threads idle, and one group times a sweep on one
+  // thread as well as many do. (A block on all threads needs several groups
+  // for each: its threads start one after another.)
+  bool so_para_medir_um(std::int64_t b) const {
+    return participantes_ > 1 && threads_do_bloco(b) == 1 && (b == 1 || b % 16 == 0);
   }
 
   // Tiles of the group whose first sweep is s0 (of the block) and that has
@@ -216,7 +228,8 @@ class Solucao {
   std::int64_t folga_ = 0;  // tiles a thread keeps behind the group before it, beyond the one it needs
   int threads_ = 1;
   int participantes_ = 1;
-  int ativos_ = 1;  // threads taking part in the current block
+  int ativos_ = 1;          // threads taking part in the current block
+  std::int64_t fim_ = 0;    // the sweep that ends the current block
   // Seconds per sweep of the last block run on one thread and on all.
   double tempo_um_ = 0.0, tempo_todos_ = 0.0;
   std::atomic<int> partida_{0};

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "plataforma/maquina.hpp"
+#include "servicos/paralelo.hpp"
 
 namespace calor2d::rapido::inline CALOR2D_VARIANTE {
 
@@ -80,12 +81,25 @@ Anel anel(const SistemaDiscreto& sistema, const Geometria& g, double* reg, const
 
 }  // namespace
 
+// The workspace is filled, and T handed back, quad row by quad row (or row
+// by row) on the run's threads: each row is written by one thread alone,
+// and copying raises no floating-point flag. Most of the time goes to the
+// first touch of the new memory, which the threads share too.
 Contexto preparar(const SistemaDiscreto& sistema, Espaco& e) {
   const Geometria& g = e.g;
-  // T, the padding zero.
-  std::fill(e.T, e.T + g.doubles_T(), 0.0);
-  for (Indice j = 1; j <= g.n2f; ++j)
-    for (Indice i = 1; i <= g.n1f; ++i) e.T[g.celula(i, j)] = sistema.T[numero(g, i, j)];
+  // T: each quad row from -1 to nQ, the padding zero, then the volumes of
+  // its lanes' rows.
+  por_linhas(-1, g.nQ, g.doubles_por_quad(), [&](long long b_de, long long b_ate) {
+    for (Indice b = b_de; b <= b_ate; ++b) {
+      double* quad = e.T + g.vetor(b, primeira_posicao_T);
+      std::fill(quad, quad + g.doubles_por_quad(), 0.0);
+      for (Indice m = 0; m < lanes; ++m) {
+        const Indice j = linha(b, m);
+        if (j < 1 || j > g.n2f) continue;
+        for (Indice i = 1; i <= g.n1f; ++i) e.T[g.celula(i, j)] = sistema.T[numero(g, i, j)];
+      }
+    }
+  });
   // The records: a lane without a real volume gets zero coefficients and
   // ap = 1, so that it raises nothing.
   const auto real_coluna = [&](Indice x, Indice m) {
@@ -93,18 +107,20 @@ Contexto preparar(const SistemaDiscreto& sistema, Espaco& e) {
     return i >= 2 && i <= g.n1f - 1;
   };
   const auto real_linha = [&](Indice b, Indice m) { return linha(b, m) <= g.J; };
-  for (Indice b = 0; b < g.nQ; ++b) {
-    for (Indice x = primeira_posicao; x <= g.ultima_posicao(); ++x) {
-      double* r = e.reg + g.registro(b, x) * RegistroReal::doubles;
-      std::fill(r, r + RegistroReal::doubles, 0.0);
-      for (Indice m = 0; m < lanes; ++m) {
-        if (real_coluna(x, m) && real_linha(b, m))
-          empacotar<RegistroReal>(sistema, termos_reais, numero(g, coluna(x, m), linha(b, m)), r, m);
-        else
-          r[RegistroReal::em(RegistroReal::ap, m)] = 1.0;
+  por_linhas(0, g.nQ - 1, g.NX * lanes, [&](long long b_de, long long b_ate) {
+    for (Indice b = b_de; b <= b_ate; ++b) {
+      for (Indice x = primeira_posicao; x <= g.ultima_posicao(); ++x) {
+        double* r = e.reg + g.registro(b, x) * RegistroReal::doubles;
+        std::fill(r, r + RegistroReal::doubles, 0.0);
+        for (Indice m = 0; m < lanes; ++m) {
+          if (real_coluna(x, m) && real_linha(b, m))
+            empacotar<RegistroReal>(sistema, termos_reais, numero(g, coluna(x, m), linha(b, m)), r, m);
+          else
+            r[RegistroReal::em(RegistroReal::ap, m)] = 1.0;
+        }
       }
     }
-  }
+  });
   // The masks: by position, the lanes with a real column; by quad, the
   // lanes with a real row.
   std::int64_t* mascara_x = e.mascaras;
@@ -127,8 +143,10 @@ Contexto preparar(const SistemaDiscreto& sistema, Espaco& e) {
 
 void devolver(const Espaco& e, Campo& T) {
   const Geometria& g = e.g;
-  for (Indice j = 1; j <= g.n2f; ++j)
-    for (Indice i = 1; i <= g.n1f; ++i) T[numero(g, i, j)] = e.T[g.celula(i, j)];
+  por_linhas(1, g.n2f, g.n1f, [&](long long j_de, long long j_ate) {
+    for (Indice j = j_de; j <= j_ate; ++j)
+      for (Indice i = 1; i <= g.n1f; ++i) T[numero(g, i, j)] = e.T[g.celula(i, j)];
+  });
 }
 
 }  // namespace calor2d::rapido::inline CALOR2D_VARIANTE
