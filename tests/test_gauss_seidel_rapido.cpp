@@ -349,7 +349,8 @@ TEST(GaussSeidelRapido, EscolhaDoMotor) {
       {15, 16, 64, 1, false, 1, 4},     // too few volumes
       {256, 7, 1000, 1, false, 1, 4},   // too few rows in flight
       {256, 128, 63, 2, false, 1, 8},   // too short a run to repay the set-up
-      {4096, 2048, 1000, 3, true, 3, 8},
+      {512, 256, 1000, 2, true, 2, 4},  // records beyond the shared cache: four lanes
+      {4096, 2048, 1000, 3, true, 3, 4},
   };
   const bool avx512_ = instrucoes_do_processador(avx512) == avx512;
   for (const Caso& c : casos) {
@@ -462,11 +463,11 @@ TEST(GaussSeidelRapido, OProgramaEscolheCadaMotorEDaAListagemDaOrdemSimples) {
       // "" means the cores of the process.
       {256, 128, 100, 3, "",
        nucleos >= 2 ? linha_do_motor(nucleos, {6, 64}, Grupos{6, 64}) : linha_do_motor(1, {6, 0}, Grupos{6, 64})},
-      // Records beyond the shared cache: twelve sweeps in flight on tiles of
-      // 64 (eight lanes: sixteen on tiles of 32), even with one thread; with
-      // two, the first block on both threads.
-      {512, 256, 64, 2, "2", linha_do_motor(2, {12, 64}, Grupos{16, 32})},
-      {512, 256, 64, 2, "1", linha_do_motor(1, {12, 64}, Grupos{16, 32})},
+      // Records beyond the shared cache: four lanes, twelve sweeps in flight
+      // on tiles of 64, even with one thread; with two, a block of 96 sweeps
+      // on both threads, then one group on one, the rest the faster way.
+      {512, 256, 64, 2, "2", linha_do_motor(2, {12, 64})},
+      {512, 256, 64, 2, "1", linha_do_motor(1, {12, 64})},
   };
   const teste::PastaDeTeste pasta("solver-motores");
   const auto listagem = [&](const Caso& c, const std::string& motor, const std::string& linha) {

@@ -112,14 +112,13 @@ bool escolher_motor(int N1f, int N2f, std::int64_t varreduras, int threads, Moto
   motor.largura = grande || motor.threads > 1 ? 64 : 0;
   // Eight lanes in one 512-bit vector, where the processor has AVX-512, on
   // grids of 64 columns and 32 rows or more (on narrower ones most of a
-  // vector's lanes hold ring volumes or padding). A record is then twice the
-  // bytes: tiles of 64 from 256 x 128 volumes on, even on one thread, and of
-  // 32 with sixteen sweeps in flight where the records leave the shared
-  // cache.
-  if (instrucoes_do_processador(motor.instrucoes) == Instrucoes::avx512 && n1 >= 64 && n2 >= 32) {
+  // vector's lanes hold ring volumes or padding) whose records still fit in
+  // the shared cache; beyond, memory sets the pace and four lanes were as
+  // fast or faster. A record is twice the bytes: tiles of 64 from 256 x 128
+  // volumes on, even on one thread.
+  if (instrucoes_do_processador(motor.instrucoes) == Instrucoes::avx512 && n1 >= 64 && n2 >= 32 && !grande) {
     motor.lanes = 8;
-    motor.em_voo = grande ? 16 : 6;
-    motor.largura = faixa >= 512 ? (grande ? 32 : 64) : 0;
+    motor.largura = faixa >= 512 ? 64 : 0;
   }
   // Below 16 x 16 volumes, or with fewer than 8 rows, the plain sweep is as
   // fast. Setting up the workspace costs up to about thirty plain sweeps on
