@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <climits>
-#include <optional>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "plataforma/maquina.hpp"
