@@ -352,13 +352,13 @@ TEST(GaussSeidelRapido, EscolhaDoMotor) {
       {512, 256, 1000, 2, true, 2, 4},  // records beyond the shared cache: four lanes
       {4096, 2048, 1000, 3, true, 3, 4},
   };
-  const bool avx512_ = instrucoes_do_processador(avx512) == avx512;
+  const bool tem_avx512 = instrucoes_do_processador(avx512) == avx512;
   for (const Caso& c : casos) {
     MotorRapido m;
     EXPECT_EQ(escolher_motor(c.N1 + 2, c.N2 + 2, c.varreduras, c.threads, m), c.rapido) << c.N1 << " x " << c.N2;
     if (c.rapido) {
       EXPECT_EQ(m.threads, c.threads_do_motor) << c.N1 << " x " << c.N2;
-      EXPECT_EQ(m.lanes, avx512_ ? c.lanes : 4) << c.N1 << " x " << c.N2;
+      EXPECT_EQ(m.lanes, tem_avx512 ? c.lanes : 4) << c.N1 << " x " << c.N2;
       // Threads share the tiles of a group: one tile would leave them taking
       // turns.
       if (m.threads > 1) {
