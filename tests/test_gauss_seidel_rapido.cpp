@@ -449,10 +449,10 @@ TEST(GaussSeidelRapido, OProgramaEscolheCadaMotorEDaAListagemDaOrdemSimples) {
     std::string motor;    // the line naming the sweeps
   };
   const Caso casos[] = {
-      // Fewer than 64 columns: four lanes.
-      {40, 30, 70, 3, "1", linha_do_motor(1, {6, 0})},
+      // Fewer than 64 columns: four lanes, three sweeps in flight.
+      {40, 30, 70, 3, "1", linha_do_motor(1, {3, 0})},
       // N1 + 2 N2 below 512: one thread on one tile, whatever is asked.
-      {40, 30, 70, 3, "3", linha_do_motor(1, {6, 0})},
+      {40, 30, 70, 3, "3", linha_do_motor(1, {3, 0})},
       // 63 sweeps do not repay the engine's set-up.
       {40, 30, 9, 7, "2", linha_simples},
       // Two threads on tiles, blocks of 128 sweeps: the first on both

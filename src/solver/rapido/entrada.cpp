@@ -97,9 +97,11 @@ bool escolher_motor(int N1f, int N2f, std::int64_t varreduras, int threads, Moto
   // Measured with bench_solver (README). Where the records no longer fit in
   // the shared cache (from about 512 x 256 volumes) each group reads them
   // from memory once: twelve sweeps in flight then pay, six below. In the
-  // base set, two 128-bit halves per vector, three.
+  // base set, two 128-bit halves per vector, three; and three on grids of
+  // fewer than 64 columns, whose chains are a few positions long: there
+  // more of them in a step were slower (4 to 48 columns, by up to a third).
   const bool grande = n1 * n2 >= 131072;
-  motor.em_voo = !processador_tem_avx2() ? 3 : grande ? 12 : 6;
+  motor.em_voo = !processador_tem_avx2() || n1 < 64 ? 3 : grande ? 12 : 6;
   // Threads share the tiles of each group, so they need several: they pay
   // from about 256 x 128 volumes (f of a group spans about N1 + 2 N2 values,
   // eight tiles there). Below, one thread on one tile is faster than two on
