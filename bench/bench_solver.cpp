@@ -87,7 +87,8 @@ void BM_Solver(benchmark::State& state) {
 // every size from 16 x 16 to 4096 x 4096, on one thread and on two.
 void grades(benchmark::internal::Benchmark* b) {
   b->ArgNames({"N1", "N2", "thr"});
-  for (const auto& g : {std::pair{8, 8}, {256, 4}, {4, 256}, {8, 256}, {16, 256}, {32, 256}, {16, 1024}}) b->Args({g.first, g.second, 1});
+  for (const auto& g : {std::pair{8, 8}, {256, 4}, {4, 256}, {8, 256}, {16, 256}, {32, 256}, {16, 1024}})
+    b->Args({g.first, g.second, 1});
   for (const auto& g : {std::pair{16, 16}, {32, 32}, {64, 32}, {128, 64}, {256, 128}, {512, 256}, {1024, 512},
                         {2048, 1024}, {4096, 2048}, {4096, 4096}})
     for (const int thr : {1, 2}) b->Args({g.first, g.second, thr});
