@@ -32,6 +32,7 @@
 #include "servicos/threads.hpp"
 #include "solver/gauss_seidel.hpp"
 #include "solver/gauss_seidel_rapido.hpp"
+#include "solver/rapido/threads_do_bloco.hpp"
 
 namespace calor2d {
 namespace {
@@ -368,6 +369,45 @@ TEST(GaussSeidelRapido, EscolhaDoMotor) {
   }
 }
 
+// Whether each block runs on all threads or on one, from the times per
+// sweep the blocks before it measured: 'T' all threads, '1' one thread, 't'
+// and 'u' the same in a short block only to time the way.
+TEST(GaussSeidelRapido, ThreadsDeCadaBloco) {
+  struct Caso {
+    const char* nome;
+    int participantes;
+    double (*tempo)(std::int64_t b, int ativos);  // seconds per sweep of block b
+    std::string esperado;                          // blocks 0 to 33
+  };
+  const std::string todos_mais_rapidos = "tutu" + std::string(12, 'T') + "u" + std::string(15, 'T') + "uT";
+  const std::string um_mais_rapido = "tutu" + std::string(12, '1') + "t" + std::string(15, '1') + "t1";
+  const Caso casos[] = {
+      {"idle: all threads faster", 2, [](std::int64_t, int a) { return a == 1 ? 2.0 : 1.0; }, todos_mais_rapidos},
+      {"loaded: one thread faster", 2, [](std::int64_t, int a) { return a == 1 ? 2.0 : 3.0; }, um_mais_rapido},
+      // A burst during the first timing of one thread: the second decides.
+      {"burst on one thread's first timing", 2,
+       [](std::int64_t b, int a) { return a == 1 ? (b == 1 ? 20.0 : 2.0) : 3.0; }, um_mais_rapido},
+      // One slow block of the faster way does not turn the choice.
+      {"burst on one block", 2, [](std::int64_t b, int a) { return a == 1 ? 2.0 : b == 6 ? 10.0 : 1.0; },
+       todos_mais_rapidos},
+      // Load that lasts from block 8 on: two slow blocks turn it.
+      {"lasting load", 2, [](std::int64_t b, int a) { return a == 1 ? 2.0 : b < 8 ? 1.0 : 3.0; },
+       "tutu" + std::string(6, 'T') + std::string(6, '1') + "t" + std::string(15, '1') + "t1"},
+      {"one thread", 1, [](std::int64_t, int) { return 1.0; }, std::string(34, '1')},
+  };
+  for (const Caso& c : casos) {
+    rapido::ThreadsDoBloco escolha(c.participantes);
+    std::string visto;
+    for (std::int64_t b = 0; b < 34; ++b) {
+      const int ativos = escolha.threads(b);
+      const bool sonda = escolha.so_para_medir(b);
+      visto += ativos > 1 ? (sonda ? 't' : 'T') : (sonda ? 'u' : '1');
+      escolha.medir(ativos, c.tempo(b, ativos));
+    }
+    EXPECT_EQ(visto, c.esperado) << c.nome;
+  }
+}
+
 TEST(GaussSeidelRapido, ThreadsDoAmbiente) {
   const int nucleos = nucleos_do_processo();
   EXPECT_GE(nucleos, 1);
@@ -455,9 +495,9 @@ TEST(GaussSeidelRapido, OProgramaEscolheCadaMotorEDaAListagemDaOrdemSimples) {
       {40, 30, 70, 3, "3", linha_do_motor(1, {3, 0})},
       // 63 sweeps do not repay the engine's set-up.
       {40, 30, 9, 7, "2", linha_simples},
-      // Two threads on tiles, blocks of 128 sweeps: the first on both
-      // threads, the second on one, the third the faster way; eight lanes on
-      // tiles of 64.
+      // Two threads on tiles, blocks of 128 sweeps: all threads, then one
+      // group on one, again both ways, the rest the faster way; eight lanes
+      // on tiles of 64.
       {256, 128, 100, 3, "2", linha_do_motor(2, {6, 64}, Grupos{6, 64})},
       {256, 128, 100, 3, "3", linha_do_motor(3, {6, 64}, Grupos{6, 64})},
       // "" means the cores of the process.
@@ -465,7 +505,7 @@ TEST(GaussSeidelRapido, OProgramaEscolheCadaMotorEDaAListagemDaOrdemSimples) {
        nucleos >= 2 ? linha_do_motor(nucleos, {6, 64}, Grupos{6, 64}) : linha_do_motor(1, {6, 0}, Grupos{6, 64})},
       // Records beyond the shared cache: four lanes, twelve sweeps in flight
       // on tiles of 64, even with one thread; with two, a block of 96 sweeps
-      // on both threads, then one group on one, the rest the faster way.
+      // on both threads, then one group on one, the rest on both.
       {512, 256, 64, 2, "2", linha_do_motor(2, {12, 64})},
       {512, 256, 64, 2, "1", linha_do_motor(1, {12, 64})},
   };

@@ -13,6 +13,7 @@
 #include "plataforma/maquina.hpp"
 #include "plataforma/ponto_flutuante.hpp"
 #include "solver/rapido/ladrilho.hpp"
+#include "solver/rapido/threads_do_bloco.hpp"
 #include "solver/rapido/variantes.hpp"
 
 namespace calor2d::rapido::inline CALOR2D_VARIANTE {
@@ -110,6 +111,7 @@ class Solucao {
     feitos_ = std::vector<LadrilhosFeitos>(static_cast<std::size_t>(participantes_));
     falhou_ = std::vector<char>(static_cast<std::size_t>(participantes_), 0);
     barreira_ = std::make_unique<Barreira>(participantes_);
+    escolha_ = ThreadsDoBloco(participantes_);
     partida_.store(1, std::memory_order_release);
     trabalhar(0);
     for (std::thread& outro : outros) outro.join();
@@ -127,8 +129,14 @@ class Solucao {
     for (std::int64_t bloco = 0; inicio < varreduras_; ++bloco) {
       if (th == 0) {
         std::copy(e_.T, e_.T + n_T, e_.copia);
-        ativos_ = threads_do_bloco(bloco);
-        fim_ = std::min(varreduras_, inicio + (so_para_medir_um(bloco) ? grupo_ : bloco_));
+        ativos_ = escolha_.threads(bloco);
+        // A block that only times its way is short: one group on one thread
+        // (the other threads stand idle for it: one group times a sweep as
+        // well as many do), four groups for each thread on all (their threads
+        // start one after another, which fewer would time as much as the
+        // sweeps).
+        const std::int64_t sonda = ativos_ == 1 ? grupo_ : 4 * grupo_ * ativos_;
+        fim_ = std::min(varreduras_, inicio + (escolha_.so_para_medir(bloco) ? std::min(sonda, bloco_) : bloco_));
         for (LadrilhosFeitos& f : feitos_) f.valor.store(-1, std::memory_order_relaxed);
       }
       barreira_->esperar();
@@ -154,32 +162,11 @@ class Solucao {
       if (th == 0) {
         feitas_ = fim;
         const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - comeco).count();
-        (ativos == 1 ? tempo_um_ : tempo_todos_) = segundos / static_cast<double>(fim - inicio);
+        escolha_.medir(ativos, segundos / static_cast<double>(fim - inicio));
       }
       inicio = fim;
     }
     restaurar_armadilhas(ambiente);
-  }
-
-  // Threads that take part in block b. On a shared machine a second thread
-  // can cost more than it gives (a descheduled thread holds back the one
-  // following it), so the time per sweep is measured both ways: the first
-  // block runs on all threads, the second on one, then the faster way runs,
-  // with one block of the other way every sixteen to follow the machine's
-  // load.
-  int threads_do_bloco(std::int64_t b) const {
-    if (participantes_ == 1 || b == 0) return participantes_;
-    if (b == 1) return 1;
-    const bool todos = tempo_todos_ < tempo_um_;
-    return (b % 16 == 0) != todos ? participantes_ : 1;
-  }
-  // A block that runs on one thread only to time it (the second, and one in
-  // sixteen while all threads are the faster way) is one group long: it
-  // leaves the other threads idle, and one group times a sweep on one
-  // thread as well as many do. (A block on all threads needs several groups
-  // for each: its threads start one after another.)
-  bool so_para_medir_um(std::int64_t b) const {
-    return participantes_ > 1 && threads_do_bloco(b) == 1 && (b == 1 || b % 16 == 0);
   }
 
   // Tiles of the group whose first sweep is s0 (of the block) and that has
@@ -230,8 +217,7 @@ class Solucao {
   int participantes_ = 1;
   int ativos_ = 1;          // threads taking part in the current block
   std::int64_t fim_ = 0;    // the sweep that ends the current block
-  // Seconds per sweep of the last block run on one thread and on all.
-  double tempo_um_ = 0.0, tempo_todos_ = 0.0;
+  ThreadsDoBloco escolha_;  // whether each block runs on all threads or on one
   std::atomic<int> partida_{0};
   std::vector<LadrilhosFeitos> feitos_;
   std::vector<char> falhou_;
