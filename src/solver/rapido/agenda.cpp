@@ -133,8 +133,8 @@ class Solucao {
         // A block that only times its way is short: one group on one thread
         // (the other threads stand idle for it: one group times a sweep as
         // well as many do), four groups for each thread on all (their threads
-        // start one after another, which fewer would time as much as the
-        // sweeps).
+        // start one after another: in fewer groups the start would weigh as
+        // much as the sweeps).
         const std::int64_t sonda = ativos_ == 1 ? grupo_ : 4 * grupo_ * ativos_;
         fim_ = std::min(varreduras_, inicio + (escolha_.so_para_medir(bloco) ? std::min(sonda, bloco_) : bloco_));
         for (LadrilhosFeitos& f : feitos_) f.valor.store(-1, std::memory_order_relaxed);
