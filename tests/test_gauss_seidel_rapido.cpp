@@ -495,9 +495,9 @@ TEST(GaussSeidelRapido, OProgramaEscolheCadaMotorEDaAListagemDaOrdemSimples) {
       {40, 30, 70, 3, "3", linha_do_motor(1, {3, 0})},
       // 63 sweeps do not repay the engine's set-up.
       {40, 30, 9, 7, "2", linha_simples},
-      // Two threads on tiles, blocks of 128 sweeps: all threads, then one
-      // group on one, again both ways, the rest the faster way; eight lanes
-      // on tiles of 64.
+      // Two threads on tiles: short blocks timing all threads (48 sweeps)
+      // and one (one group), twice, then blocks of 132 sweeps the faster way;
+      // eight lanes on tiles of 64.
       {256, 128, 100, 3, "2", linha_do_motor(2, {6, 64}, Grupos{6, 64})},
       {256, 128, 100, 3, "3", linha_do_motor(3, {6, 64}, Grupos{6, 64})},
       // "" means the cores of the process.
