@@ -14,4 +14,23 @@ if wineserver -p 2>/dev/null; then
   trap 'wineserver -k 2>/dev/null || true' EXIT
 fi
 wine cmd /c exit
+
+# Each test program lists its tests under wine when ctest first reads the
+# suite (the lists are kept until the program is built anew). Rarely, wine
+# fails to start a program at all: status 1 and no output, from a program
+# that lists its tests every other time. So the lists are taken first, alone
+# (ctest -N), up to three times; each try makes only the lists still
+# missing. A program that cannot list its tests three times running fails
+# here with ctest's report.
+for intento in 1 2 3; do
+  if ctest --preset windows -N >/dev/null 2>"$WINEPREFIX/listas.err"; then
+    break
+  fi
+  if [ "$intento" = 3 ]; then
+    cat "$WINEPREFIX/listas.err" >&2
+    exit 1
+  fi
+  echo "listing the tests under wine failed (try $intento of 3); trying again:" >&2
+  grep -A3 'Error running test executable' "$WINEPREFIX/listas.err" >&2 || true
+done
 ctest --preset windows -j "$(nproc)" "$@"
