@@ -28,10 +28,9 @@ bool Espaco::obter(Indice n1f, Indice n2f) {
   const Indice n_mascaras = (g.NX + g.nQ) * lanes;
   const Indice n_anel = 2 * (n1f - 2 + n2f - 2) * RegistroAnel::doubles;
   // Each of the five parts starts on a 64-byte line, with a line of slack
-  // for each, and one large page more so that the whole can start on one.
+  // for each.
   constexpr Indice partes = 5, doubles_por_linha = linha_de_cache / sizeof(double);
-  const Indice folga = static_cast<Indice>(tamanho_pagina_grande / sizeof(double));
-  const Indice total = 2 * g.doubles_T() + n_registros + n_mascaras + n_anel + partes * doubles_por_linha + folga;
+  const Indice total = 2 * g.doubles_T() + n_registros + n_mascaras + n_anel + partes * doubles_por_linha;
   const std::uint64_t bytes = static_cast<std::uint64_t>(total) * sizeof(double);
   // Half of what the machine can still give: the workspace must not push
   // the run into swapping.
@@ -40,15 +39,17 @@ bool Espaco::obter(Indice n1f, Indice n2f) {
   // copy is taken from T.
   memoria.reset(new (std::nothrow) double[static_cast<std::size_t>(total)]);
   if (!memoria) return false;
+  // Small pages, though the quads in flight lie far apart: where the
+  // host of a virtual machine takes back the memory a guest frees, a new
+  // large page was measured to cost three to seven times as much to bring
+  // in as the same bytes in small pages (at 4096 x 2048 volumes the set-up
+  // took 1.0 to 1.2 s against 0.35 to 0.44 s), and the sweeps ran no
+  // faster on large pages.
   const auto alinhado = [](double* q, std::uintptr_t a) {
     const auto resto = reinterpret_cast<std::uintptr_t>(q) % a;
     return resto == 0 ? q : q + (a - resto) / sizeof(double);
   };
-  // Large pages where the system gives them: the quads in flight are far
-  // apart in memory, each on pages of its own.
-  double* p = alinhado(memoria.get(), tamanho_pagina_grande);
-  paginas_grandes(p, static_cast<std::size_t>(total - folga) * sizeof(double));
-  T = p;
+  T = alinhado(memoria.get(), linha_de_cache);
   copia = alinhado(T + g.doubles_T(), linha_de_cache);
   reg = alinhado(copia + g.doubles_T(), linha_de_cache);
   mascaras = reinterpret_cast<std::int64_t*>(alinhado(reg + n_registros, linha_de_cache));
