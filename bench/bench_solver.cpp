@@ -39,8 +39,9 @@ void BM_Solver(benchmark::State& state) {
   const long long nt = static_cast<long long>(N1) * N2;
   // At least 300 sweeps, and about 2^27 updates, per engine and iteration:
   // a run long enough that setting up the workspace (on the largest grids
-  // as much as about thirty plain sweeps) does not hide the sweeps, though
-  // still far shorter than a real solution.
+  // several plain sweeps, as many as thirty when the system is slow to give
+  // new memory) does not hide the sweeps, though still far shorter than a
+  // real solution.
   const int varreduras = static_cast<int>(std::max<long long>(300, (1LL << 27) / nt));
   calor2d::MotorRapido motor;
   const bool rapido = calor2d::escolher_motor(e.N1f, e.N2f, varreduras, threads, motor);

@@ -123,9 +123,9 @@ bool escolher_motor(int N1f, int N2f, std::int64_t varreduras, int threads, Moto
     motor.largura = faixa >= 512 ? 64 : 0;
   }
   // Below 16 x 16 volumes, or with fewer than 8 rows, the plain sweep is as
-  // fast. Setting up the workspace costs up to about thirty plain sweeps on
-  // the largest grids (the memory is new to the process), so short runs stay
-  // plain.
+  // fast. Setting up the workspace costs several plain sweeps on the
+  // largest grids (3 to 11 measured at 4096 x 2048: the memory is new to the
+  // process, and the system clears each page), so short runs stay plain.
   return n2 >= 8 && n1 * n2 >= 256 && varreduras >= 64;
 }
 
