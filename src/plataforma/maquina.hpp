@@ -29,7 +29,10 @@ inline constexpr std::size_t tamanho_pagina_grande = std::size_t{2} << 20;
 void paginas_grandes(void* inicio, std::size_t bytes);
 
 // Bytes of memory the machine can still give the run without swapping or
-// killing it.
+// killing it; UINT64_MAX when the system gives no figure. A figure of zero
+// counts as none: it cannot hold while the run itself is running, and
+// wine's report of the memory has been seen to give it once, which made a
+// run of a few kilobytes refuse its arrays.
 std::uint64_t memoria_disponivel();
 
 // The standard error stream writes its bytes unchanged (on Windows its text

@@ -36,7 +36,7 @@ std::uint64_t memoria_disponivel() {
   std::string linha;
   while (std::getline(f, linha)) {
     unsigned long long kib = 0;
-    if (std::sscanf(linha.c_str(), "MemAvailable: %llu kB", &kib) == 1) return kib * 1024;
+    if (std::sscanf(linha.c_str(), "MemAvailable: %llu kB", &kib) == 1 && kib > 0) return kib * 1024;
   }
   const long paginas = sysconf(_SC_AVPHYS_PAGES);
   const long tamanho = sysconf(_SC_PAGESIZE);

@@ -82,7 +82,7 @@ int largura_do_terminal() {
 std::uint64_t memoria_disponivel() {
   MEMORYSTATUSEX m;
   m.dwLength = sizeof m;
-  if (!GlobalMemoryStatusEx(&m)) return UINT64_MAX;
+  if (!GlobalMemoryStatusEx(&m) || m.ullAvailPhys == 0) return UINT64_MAX;
   return m.ullAvailPhys;
 }
 
