@@ -33,4 +33,12 @@ for intento in 1 2 3; do
   echo "listing the tests under wine failed (try $intento of 3); trying again:" >&2
   grep -A3 'Error running test executable' "$WINEPREFIX/listas.err" >&2 || true
 done
-ctest --preset windows -j "$(nproc)" "$@"
+# A test that fails under wine runs once more, and passes only if that run
+# passes. Wine has also failed inside a test, rarely and never twice in a
+# row: a death test whose parent process ended with no word after starting
+# its children, and a report of the machine's memory that gave zero. The
+# same tests run natively three times over (release, AddressSanitizer,
+# ThreadSanitizer) with no second chance, and a test that fails both times
+# here still fails the stage; ctest names every test that needed the
+# second run.
+ctest --preset windows -j "$(nproc)" --repeat until-pass:2 "$@"
